@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// Command-line options shared by the game and the tools.
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;                 // -1: run until the game quits (headless: a default)
+    double frameTime = 1.0 / 60.0;   // the fixed frame time of headless runs
+    uint64_t seed = 1;
+    std::optional<std::filesystem::path> dataDir;
+    std::vector<std::string> rest;   // arguments the parser did not know
+
+    /// Parses argv; on a malformed value returns nullopt and sets error.
+    static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace app

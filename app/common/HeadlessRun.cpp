@@ -1,0 +1,43 @@
+#include "app/common/HeadlessRun.h"
+
+#include <cstdio>
+
+#include "engine/base/DataDir.h"
+#include "engine/base/Debug.h"
+#include "engine/base/Random.h"
+#include "engine/scene/World.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace app {
+
+int RunHeadless(const AppOptions& options) {
+    using namespace engine;
+    std::filesystem::path dataDir;
+    try {
+        dataDir = PlayerDataDir(options.dataDir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "shiverhall: %s\n", e.what());
+        return 1;
+    }
+    Debug::SetLogFile(dataDir / "shiverhall.log");
+    Random::Seed(options.seed);
+    auto store = KeyValueStore::Open(dataDir / kStoreFileName);
+    if (!store) {
+        std::fprintf(stderr, "shiverhall: the progress store in %s cannot be opened\n", dataDir.c_str());
+        return 1;
+    }
+
+    World world;
+    // The loading scene; later the scene files take its place.
+    world.SetScenes({[](World& w) { w.CreateObject("Loading"); }});
+    world.LoadSceneNow(0);
+
+    const int frames = options.frames >= 0 ? options.frames : 180;
+    for (int i = 0; i < frames; ++i) world.Step(options.frameTime);
+
+    std::printf("shiverhall: headless, %d frames, %.2f s game time, scene %d, %zu objects, %d errors\n", frames,
+                world.time.time, world.activeSceneIndex(), world.objectCount(), Debug::ErrorCount());
+    return Debug::ErrorCount() == 0 ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,362 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/base/Debug.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "shiverhall-store-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+class LogCapture {
+public:
+    LogCapture() {
+        Debug::SetEchoToStderr(false);
+        Debug::SetSink([this](LogKind kind, std::string_view line) {
+            if (kind == LogKind::Error) errors.emplace_back(line);
+        });
+    }
+    ~LogCapture() {
+        Debug::SetSink(nullptr);
+        Debug::SetEchoToStderr(true);
+    }
+    std::vector<std::string> errors;
+};
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<KeyValueStore> Reopen() {
+        store.reset();
+        return KeyValueStore::Open(file);
+    }
+    TempDir dir;
+    LogCapture log;
+    fs::path file = dir.path() / "progress.db";
+    std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file);
+};
+
+TEST_F(KeyValueStoreTest, ValuesRoundTripExactlyAcrossReopen) {
+    const struct {
+        const char* key;
+        int value;
+    } ints[] = {{"zero", 0}, {"minus one", -1}, {"min", std::numeric_limits<int>::min()},
+                {"max", std::numeric_limits<int>::max()}};
+    const struct {
+        const char* key;
+        float value;
+    } floats[] = {{"tenth", 0.1f},
+                  {"negative zero", -0.0f},
+                  {"largest", std::numeric_limits<float>::max()},
+                  {"smallest subnormal", std::numeric_limits<float>::denorm_min()},
+                  {"infinity", std::numeric_limits<float>::infinity()},
+                  {"minus infinity", -std::numeric_limits<float>::infinity()}};
+    ASSERT_NE(store, nullptr);
+    for (const auto& c : ints) ASSERT_TRUE(store->SetInt(c.key, c.value)) << c.key;
+    for (const auto& c : floats) ASSERT_TRUE(store->SetFloat(c.key, c.value)) << c.key;
+
+    auto reopened = Reopen();
+    ASSERT_NE(reopened, nullptr);
+    for (const auto& c : ints) EXPECT_EQ(reopened->GetInt(c.key, 12345), c.value) << c.key;
+    for (const auto& c : floats) EXPECT_EQ(Bits(reopened->GetFloat(c.key, 2.5f)), Bits(c.value)) << c.key;
+    EXPECT_TRUE(log.errors.empty());
+}
+
+TEST_F(KeyValueStoreTest, AnyKeyTextIsItsOwnKey) {
+    // Quotes and SQL in keys must reach SQLite as data; embedded NULs and prefixes stay distinct.
+    const std::vector<std::string> keys = {"",
+                                           "a",
+                                           std::string("a\0b", 3),
+                                           "it's",
+                                           "'); DELETE FROM kv; --",
+                                           "ключ \xF0\x9F\x94\x91",
+                                           std::string(2000, 'k')};
+    ASSERT_NE(store, nullptr);
+    for (size_t i = 0; i < keys.size(); ++i) ASSERT_TRUE(store->SetInt(keys[i], static_cast<int>(i) + 100));
+    EXPECT_TRUE(store->SetInt(std::string_view{}, 99));  // a default view is the empty key
+
+    auto reopened = Reopen();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt(""), 99);
+    for (size_t i = 1; i < keys.size(); ++i) EXPECT_EQ(reopened->GetInt(keys[i]), static_cast<int>(i) + 100) << i;
+    EXPECT_FALSE(reopened->HasKey("a\0c"));
+}
+
+TEST_F(KeyValueStoreTest, AbsentKeyReadsZeroOrTheFallback) {
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->SetInt("gone", 5));
+    ASSERT_TRUE(store->DeleteKey("gone"));
+    for (const char* key : {"never set", "gone"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(store->HasKey(key));
+        EXPECT_EQ(store->GetInt(key), 0);
+        EXPECT_EQ(store->GetInt(key, -7), -7);
+        EXPECT_EQ(store->GetFloat(key), 0.0f);
+        EXPECT_EQ(store->GetFloat(key, 2.5f), 2.5f);
+    }
+    auto reopened = Reopen();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(reopened->HasKey("gone"));
+    EXPECT_EQ(reopened->GetInt("gone", -7), -7);
+}
+
+TEST_F(KeyValueStoreTest, KeyHoldsOneTypeAndTheOtherReadsTheFallback) {
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->SetInt("volume", 1));
+    EXPECT_EQ(store->GetFloat("volume", 9.0f), 9.0f);
+    EXPECT_TRUE(store->HasKey("volume"));
+
+    // Same number, other type: must replace, not be skipped as unchanged.
+    ASSERT_TRUE(store->SetFloat("volume", 1.0f));
+    ASSERT_TRUE(store->SetFloat("zero", 0.0f));
+    ASSERT_TRUE(store->SetFloat("zero", -0.0f));
+    ASSERT_TRUE(store->SetFloat("level", 3.0f));
+    ASSERT_TRUE(store->SetInt("level", 3));
+
+    auto reopened = Reopen();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt("volume", 5), 5);
+    EXPECT_EQ(reopened->GetFloat("volume", 9.0f), 1.0f);
+    EXPECT_TRUE(std::signbit(reopened->GetFloat("zero", 1.0f)));
+    EXPECT_EQ(reopened->GetInt("level", 5), 3);
+    EXPECT_EQ(reopened->GetFloat("level", 9.0f), 9.0f);
+}
+
+TEST_F(KeyValueStoreTest, DeletionsPersist) {
+    ASSERT_NE(store, nullptr);
+    for (const char* key : {"a", "b", "c"}) ASSERT_TRUE(store->SetInt(key, 1));
+    EXPECT_TRUE(store->DeleteKey("b"));
+    EXPECT_TRUE(store->DeleteKey("never set"));
+
+    auto reopened = Reopen();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->HasKey("a"));
+    EXPECT_FALSE(reopened->HasKey("b"));
+    EXPECT_TRUE(reopened->HasKey("c"));
+    reopened->DeleteAll();
+    EXPECT_FALSE(reopened->HasKey("a"));
+    reopened.reset();
+
+    auto emptied = KeyValueStore::Open(file);
+    ASSERT_NE(emptied, nullptr);
+    EXPECT_FALSE(emptied->HasKey("a"));
+    EXPECT_FALSE(emptied->HasKey("c"));
+    EXPECT_TRUE(log.errors.empty());
+}
+
+TEST_F(KeyValueStoreTest, NanIsRefusedAndThePreviousValueStays) {
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->SetFloat("speed", 1.5f));
+    EXPECT_FALSE(store->SetFloat("speed", std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(store->GetFloat("speed"), 1.5f);
+    auto reopened = Reopen();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetFloat("speed"), 1.5f);
+}
+
+// A second connection sees only committed data, so this shows each changing write is committed
+// by the time it returns, and an unchanged write commits nothing.
+TEST_F(KeyValueStoreTest, ChangingWriteIsCommittedOnReturnAndUnchangedWriteIsSkipped) {
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->SetInt("chapter", 2));
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> other(raw, &sqlite3_close);
+    const auto scalar = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(other.get(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        std::string out = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                                                         : "<no row>";
+        sqlite3_finalize(st);
+        return out;
+    };
+    const char* kChapter = "SELECT value FROM kv WHERE key = 'chapter'";
+    EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(scalar(kChapter), "2");
+
+    const std::string before = scalar("PRAGMA data_version");
+    ASSERT_TRUE(store->SetInt("chapter", 2));
+    EXPECT_EQ(scalar("PRAGMA data_version"), before);
+
+    ASSERT_TRUE(store->SetInt("chapter", 3));
+    EXPECT_NE(scalar("PRAGMA data_version"), before);
+    EXPECT_EQ(scalar(kChapter), "3");
+}
+
+TEST(KeyValueStoreInMemoryTest, StartsEmptyAndStoresOnlyInItself) {
+    LogCapture log;
+    auto a = KeyValueStore::OpenInMemory();
+    auto b = KeyValueStore::OpenInMemory();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(a->HasKey("coins"));
+    ASSERT_TRUE(a->SetInt("coins", 30));
+    ASSERT_TRUE(a->SetFloat("sensitivity", 0.75f));
+    EXPECT_EQ(a->GetInt("coins"), 30);
+    EXPECT_EQ(a->GetFloat("sensitivity"), 0.75f);
+    EXPECT_FALSE(b->HasKey("coins"));
+    EXPECT_TRUE(a->DeleteKey("coins"));
+    EXPECT_FALSE(a->HasKey("coins"));
+    EXPECT_TRUE(log.errors.empty());
+}
+
+std::vector<unsigned char> ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(KeyValueStoreFromBytesTest, ReadsAStoreImageAndRejectsOthers) {
+    TempDir dir;
+    LogCapture log;
+    const fs::path file = dir.path() / "progress.db";
+    {
+        auto store = KeyValueStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetInt("chapter", 4));
+        ASSERT_TRUE(store->SetFloat("volume", 0.5f));
+    }
+    const std::vector<unsigned char> image = ReadAll(file);
+    ASSERT_GT(image.size(), 100u);
+    ASSERT_EQ(image[18], 2) << "the image should come from a store in WAL mode";
+
+    auto copy = KeyValueStore::OpenFromBytes(image.data(), image.size());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetInt("chapter"), 4);
+    EXPECT_EQ(copy->GetFloat("volume"), 0.5f);
+    EXPECT_TRUE(copy->SetInt("chapter", 5));
+    EXPECT_EQ(ReadAll(file), image) << "writes to the copy must not reach the file";
+
+    auto empty = KeyValueStore::OpenFromBytes(nullptr, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->HasKey("chapter"));
+    EXPECT_TRUE(log.errors.empty());
+
+    std::vector<unsigned char> garbage(4096);
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<unsigned char>(i * 7919u >> 3);
+    std::vector<unsigned char> halved(image.begin(), image.begin() + static_cast<long>(image.size() / 2));
+    std::vector<unsigned char> damaged = image;
+    for (size_t i = 4096; i < damaged.size(); ++i) damaged[i] ^= 0x5a;
+    for (const auto* bad : {&garbage, &damaged}) {
+        log.errors.clear();
+        EXPECT_EQ(KeyValueStore::OpenFromBytes(bad->data(), bad->size()), nullptr);
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+    // A cut image may or may not still hold the table; it must only never misbehave.
+    auto cut = KeyValueStore::OpenFromBytes(halved.data(), halved.size());
+    if (cut) EXPECT_EQ(cut->GetInt("chapter", 4), 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct CrashCase {
+    const char* kind;
+    const char* text;
+    int asInt;
+    float asFloat;
+};
+
+TEST(KeyValueStoreCrashTest, WriteSurvivesTheProcessBeingKilled) {
+    const CrashCase cases[] = {{"int", "-123456", -123456, 0.0f}, {"float", "0.1", 0, 0.1f}};
+    const std::string helper = std::string(SHIVERHALL_HELPER_DIR) + "/store_writer";
+    ASSERT_EQ(access(helper.c_str(), X_OK), 0) << helper << " is missing; build the store_writer target";
+    for (const CrashCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TempDir dir;
+        LogCapture log;
+        const fs::path file = dir.path() / "progress.db";
+        {
+            auto store = KeyValueStore::Open(file);
+            ASSERT_NE(store, nullptr);
+            ASSERT_TRUE(store->SetInt("earlier", 7));
+            ASSERT_TRUE(store->SetInt("progress", 1));
+        }
+
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        std::string path = file.string(), key = "progress", kind = c.kind, text = c.text;
+        char* argv[] = {const_cast<char*>(helper.c_str()), path.data(), key.data(), kind.data(), text.data(), nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        ASSERT_EQ(spawned, 0);
+
+        std::string said;
+        pollfd pfd{out[0], POLLIN, 0};
+        // Generous bound only so that a broken helper fails the test instead of hanging it.
+        while (said.find("written\n") == std::string::npos && poll(&pfd, 1, 30000) > 0) {
+            char buf[64];
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            said.append(buf, static_cast<size_t>(n));
+        }
+        close(out[0]);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_NE(said.find("written\n"), std::string::npos) << "helper said: " << said;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        // The killed process never checkpointed: the value is only in the log, and recovery finds it.
+        std::error_code ec;
+        EXPECT_GT(fs::file_size(fs::path(path + "-wal"), ec), 0u);
+
+        OpenReport report;
+        auto store = KeyValueStore::Open(file, &report);
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(report.setAside);
+        EXPECT_EQ(store->GetInt("earlier"), 7);
+        if (kind == "int") {
+            EXPECT_EQ(store->GetInt("progress"), c.asInt);
+        } else {
+            EXPECT_EQ(store->GetFloat("progress"), c.asFloat);
+        }
+        EXPECT_TRUE(log.errors.empty());
+    }
+}
+
+}  // namespace
+}  // namespace engine
