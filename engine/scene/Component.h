@@ -38,6 +38,9 @@ public:
     virtual uint32_t hookMask() const = 0;
     /// Lists the data fields (see Reflect.h).
     virtual void Reflect(Reflector& r) {}
+    /// Checks loaded field values; returns why they cannot work (a zero-size collider, a NaN),
+    /// or "" when they are fine. The loader reports it with the file and the JSON path.
+    virtual std::string CheckFields() const { return {}; }
 
     // Hooks, in the order the world calls them.
     virtual void Awake() {}

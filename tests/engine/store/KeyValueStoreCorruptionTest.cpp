@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/base/Debug.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace engine {
+namespace {
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "shiverhall-store-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+class LogCapture {
+public:
+    LogCapture() {
+        Debug::SetEchoToStderr(false);
+        Debug::SetSink([this](LogKind kind, std::string_view line) {
+            if (kind == LogKind::Error) errors.emplace_back(line);
+        });
+    }
+    ~LogCapture() {
+        Debug::SetSink(nullptr);
+        Debug::SetEchoToStderr(true);
+    }
+    std::vector<std::string> errors;
+};
+
+fs::path Plus(const fs::path& p, const char* suffix) {
+    fs::path out = p;
+    out += suffix;
+    return out;
+}
+const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+
+Bytes ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void WriteAll(const fs::path& p, const Bytes& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+Bytes Random(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes out(n);
+    for (auto& b : out) b = static_cast<unsigned char>(rng());
+    return out;
+}
+
+// A closed store holding enough keys to span several pages.
+void MakeStore(const fs::path& file, int keys = 300) {
+    auto store = KeyValueStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < keys; ++i) ASSERT_TRUE(store->SetInt("key" + std::to_string(i) + std::string(20, 'x'), i));
+}
+
+void Sql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::vector<fs::path> SetAsideFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path());
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct BadFileCase {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+};
+
+const BadFileCase kBadFiles[] = {
+    {"random bytes with stray companions",
+     [](const fs::path& f) {
+         WriteAll(f, Random(8192, 1));
+         WriteAll(Plus(f, "-wal"), Random(4096, 2));
+         WriteAll(Plus(f, "-shm"), Random(32768, 3));
+         WriteAll(Plus(f, "-journal"), Random(512, 4));
+     }},
+    {"store truncated mid-page",
+     [](const fs::path& f) {
+         MakeStore(f);
+         fs::resize_file(f, fs::file_size(f) / 2 + 100);
+     }},
+    {"store with a page overwritten",
+     [](const fs::path& f) {
+         MakeStore(f);
+         Bytes bytes = ReadAll(f);
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         const Bytes noise = Random(4096, 5);
+         std::copy(noise.begin(), noise.end(), bytes.begin() + 2 * 4096);
+         WriteAll(f, bytes);
+     }},
+    {"store with a garbage write-ahead log",
+     [](const fs::path& f) {
+         MakeStore(f);
+         WriteAll(Plus(f, "-wal"), Random(4096 + 32, 6));
+     }},
+    {"database of another application",
+     [](const fs::path& f) { Sql(f, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);"); }},
+    {"store of a newer version",
+     [](const fs::path& f) {
+         MakeStore(f, 3);
+         Sql(f, "PRAGMA user_version = 2;");
+     }},
+    {"store with an extra table",
+     [](const fs::path& f) {
+         MakeStore(f, 3);
+         Sql(f, "CREATE TABLE extra(x);");
+     }},
+    {"store table with other columns",
+     [](const fs::path& f) {
+         Sql(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value); PRAGMA application_id = 1397249618;"
+                " PRAGMA user_version = 1;");
+     }},
+    // Copied while its writer was still open: the log holds committed frames, so closing the
+    // probe connection must not checkpoint them into the file or delete the log.
+    {"live foreign database with its log and index",
+     [](const fs::path& f) {
+         const fs::path src = Plus(f, ".src");
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(src.c_str(), &db), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db,
+                                "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                " CREATE TABLE notes(t); INSERT INTO notes VALUES('kept in the log');",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         for (const char* s : {"", "-wal", "-shm"}) fs::copy_file(Plus(src, s), Plus(f, s));
+         sqlite3_close(db);
+         fs::remove(src);
+     }},
+};
+
+TEST(KeyValueStoreCorruptionTest, BadFileIsMovedAsideWithItsCompanionsAndAFreshStoreStarts) {
+    for (const BadFileCase& c : kBadFiles) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        c.make(file);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        std::map<std::string, Bytes> before;
+        for (const char* s : {"", "-wal", "-shm", "-journal"})
+            if (fs::exists(Plus(file, s))) before[s] = ReadAll(Plus(file, s));
+
+        LogCapture log;
+        OpenReport report;
+        auto store = KeyValueStore::Open(file, &report);
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(report.setAside);
+        EXPECT_TRUE(report.created);
+        EXPECT_FALSE(report.reason.empty());
+        const fs::path dated = report.setAsidePath;
+        EXPECT_EQ(dated.parent_path(), dir.path());
+        EXPECT_TRUE(std::regex_match(dated.filename().string(), std::regex(R"(progress\.db\.corrupt-\d{8}-\d{6})")))
+            << dated;
+
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(file.string() + "\""), std::string::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find(dated.string()), std::string::npos) << log.errors[0];
+
+        // Every file moves; all but the index (a cache SQLite may rebuild) keep every byte.
+        for (const auto& [suffix, bytes] : before) {
+            SCOPED_TRACE("file" + suffix);
+            ASSERT_TRUE(fs::exists(Plus(dated, suffix.c_str())));
+            if (suffix != "-shm") EXPECT_TRUE(ReadAll(Plus(dated, suffix.c_str())) == bytes);
+        }
+
+        EXPECT_FALSE(store->HasKey("key0" + std::string(20, 'x')));
+        EXPECT_TRUE(store->SetInt("fresh", 1));
+        store.reset();
+        for (const char* s : kCompanions) EXPECT_FALSE(fs::exists(Plus(file, s))) << s;
+        OpenReport again;
+        auto reopened = KeyValueStore::Open(file, &again);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_FALSE(again.setAside);
+        EXPECT_EQ(reopened->GetInt("fresh"), 1);
+        for (const fs::path& p : SetAsideFiles(dir.path())) {
+            const std::string name = p.filename().string(), stem = dated.filename().string();
+            EXPECT_TRUE(name == stem || name == stem + "-wal" || name == stem + "-shm" || name == stem + "-journal")
+                << name << " is not part of the one set aside";
+        }
+    }
+}
+
+TEST(KeyValueStoreCorruptionTest, ZeroLengthFileIsAFreshStore) {
+    TempDir dir;
+    LogCapture log;
+    const fs::path file = dir.path() / "progress.db";
+    WriteAll(file, {});
+    OpenReport report;
+    auto store = KeyValueStore::Open(file, &report);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(report.setAside);
+    EXPECT_TRUE(report.created);
+    EXPECT_TRUE(store->SetInt("a", 1));
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_TRUE(SetAsideFiles(dir.path()).empty());
+}
+
+TEST(KeyValueStoreCorruptionTest, RepeatedSetAsideNeverOverwritesAnEarlierOne) {
+    TempDir dir;
+    LogCapture log;
+    const fs::path file = dir.path() / "progress.db";
+    std::vector<fs::path> dated;
+    for (unsigned seed : {10u, 11u, 12u}) {
+        WriteAll(file, Random(4096, seed));
+        OpenReport report;
+        ASSERT_NE(KeyValueStore::Open(file, &report), nullptr);
+        dated.push_back(report.setAsidePath);
+        fs::remove(file);
+    }
+    for (size_t i = 0; i < dated.size(); ++i) EXPECT_EQ(ReadAll(dated[i]), Random(4096, 10u + i)) << dated[i];
+}
+
+TEST(KeyValueStoreCorruptionTest, SetAsideNameIsDatedInUtcAndCountsUpWhenTaken) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    // 2026-12-23 10:15:00 UTC
+    const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1798020900));
+    const fs::path base = dir.path() / "progress.db.corrupt-20261223-101500";
+    const struct {
+        std::vector<const char*> existing;
+        fs::path expected;
+    } cases[] = {
+        {{}, base},
+        {{"progress.db.corrupt-20261223-101500"}, Plus(base, "-1")},
+        // A taken companion name takes the whole set's name.
+        {{"progress.db.corrupt-20261223-101500-shm"}, Plus(base, "-1")},
+        {{"progress.db.corrupt-20261223-101500", "progress.db.corrupt-20261223-101500-1-wal"}, Plus(base, "-2")},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+        for (const char* name : c.existing) WriteAll(dir.path() / name, {1});
+        EXPECT_EQ(KeyValueStore::SetAsideName(file, when), c.expected);
+    }
+}
+
+TEST(KeyValueStoreCorruptionTest, UnreadableEntryIsSkippedAndTheRestOpens) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    MakeStore(file, 3);
+    Sql(file, "INSERT INTO kv VALUES('odd kind', 7, 1); INSERT INTO kv VALUES('int as text', 0, 'x');"
+              " INSERT INTO kv VALUES('too wide', 0, 4294967296);");
+    LogCapture log;
+    OpenReport report;
+    auto store = KeyValueStore::Open(file, &report);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(report.setAside);
+    EXPECT_EQ(store->GetInt("key2" + std::string(20, 'x')), 2);
+    EXPECT_EQ(log.errors.size(), 3u);
+    for (const char* key : {"odd kind", "int as text", "too wide"}) {
+        EXPECT_FALSE(store->HasKey(key)) << key;
+        EXPECT_TRUE(store->SetInt(key, 5)) << key;
+    }
+    store.reset();
+    log.errors.clear();
+    auto reopened = KeyValueStore::Open(file);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt("too wide"), 5);
+    EXPECT_TRUE(log.errors.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures of the machine, not of the file: nothing may be set aside and the file stays as it was.
+
+// Makes every write past `bytes` into any file fail, as a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    sighandler_t oldHandler_{};
+};
+
+// Makes SQLite's allocations fail past `bytes`, as running out of memory does.
+class HeapLimit {
+public:
+    explicit HeapLimit(sqlite3_int64 bytes)
+        : savedSoft_(sqlite3_soft_heap_limit64(-1)), savedHard_(sqlite3_hard_heap_limit64(bytes)) {}
+    ~HeapLimit() {
+        // Setting the hard limit lowers the soft one too, so both go back.
+        sqlite3_hard_heap_limit64(savedHard_);
+        sqlite3_soft_heap_limit64(savedSoft_);
+    }
+
+private:
+    sqlite3_int64 savedSoft_ = 0;
+    sqlite3_int64 savedHard_ = 0;
+};
+
+class KeyValueStoreIoErrorTest : public ::testing::Test {
+protected:
+    void ExpectUntouchedAndNothingSetAside() {
+        EXPECT_TRUE(SetAsideFiles(dir.path()).empty());
+        EXPECT_FALSE(log.errors.empty());
+        if (!original.empty()) EXPECT_TRUE(ReadAll(file) == original);
+    }
+    void ExpectOpensWithItsValue() {
+        log.errors.clear();
+        OpenReport report;
+        auto store = KeyValueStore::Open(file, &report);
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(report.setAside);
+        EXPECT_EQ(store->GetInt("coins"), 40);
+        EXPECT_TRUE(log.errors.empty());
+    }
+    void MakeStoreWithCoins() {
+        {
+            auto store = KeyValueStore::Open(file);
+            ASSERT_NE(store, nullptr);
+            ASSERT_TRUE(store->SetInt("coins", 40));
+        }
+        original = ReadAll(file);
+    }
+    TempDir dir;
+    LogCapture log;
+    fs::path file = dir.path() / "progress.db";
+    Bytes original;
+};
+
+TEST_F(KeyValueStoreIoErrorTest, DiskFullWhileOpeningAStore) {
+    MakeStoreWithCoins();
+    {
+        FileSizeLimit full(0);
+        OpenReport report;
+        EXPECT_EQ(KeyValueStore::Open(file, &report), nullptr);
+        EXPECT_FALSE(report.setAside);
+    }
+    ExpectUntouchedAndNothingSetAside();
+    ExpectOpensWithItsValue();
+}
+
+// Creation is where a failure is most likely to leave half a file; whatever it leaves, the next
+// open must not mistake it for corruption.
+TEST_F(KeyValueStoreIoErrorTest, DiskFullAtAnyPointOfCreatingAStoreSetsNothingAside) {
+    bool opened = false;
+    for (rlim_t limit = 0; !opened && limit <= 256 * 1024; limit += 512) {
+        SCOPED_TRACE(limit);
+        for (const char* s : {"", "-wal", "-shm", "-journal"}) fs::remove(Plus(file, s));
+        log.errors.clear();
+        std::unique_ptr<KeyValueStore> store;
+        {
+            FileSizeLimit full(limit);
+            store = KeyValueStore::Open(file);
+            opened = store && store->SetInt("coins", 40);
+        }
+        if (!opened) EXPECT_FALSE(log.errors.empty());
+        store.reset();
+        OpenReport report;
+        auto after = KeyValueStore::Open(file, &report);
+        ASSERT_NE(after, nullptr);
+        EXPECT_FALSE(report.setAside) << report.reason;
+        if (opened) EXPECT_EQ(after->GetInt("coins"), 40);
+    }
+    EXPECT_TRUE(opened) << "never got enough room to create a store";
+}
+
+TEST_F(KeyValueStoreIoErrorTest, OutOfMemoryAtAnyPointOfOpeningSetsNothingAside) {
+    MakeStoreWithCoins();
+    {
+        HeapLimit probe(1);  // a tiny limit that must refuse an open, or the limit is not working
+        if (auto store = KeyValueStore::Open(file)) GTEST_SKIP() << "this SQLite does not enforce a heap limit";
+    }
+    bool opened = false;
+    for (sqlite3_int64 extra = 0; !opened && extra <= 4 * 1024 * 1024; extra += 4096) {
+        SCOPED_TRACE(extra);
+        log.errors.clear();
+        std::unique_ptr<KeyValueStore> store;
+        {
+            HeapLimit tight(sqlite3_memory_used() + extra);
+            store = KeyValueStore::Open(file);
+        }
+        opened = store != nullptr;
+        if (opened) {
+            EXPECT_EQ(store->GetInt("coins"), 40);
+        } else {
+            ExpectUntouchedAndNothingSetAside();
+        }
+    }
+    EXPECT_TRUE(opened);
+    ExpectOpensWithItsValue();
+}
+
+TEST_F(KeyValueStoreIoErrorTest, DiskFullWriteReturnsFalseAndKeepsThePreviousValue) {
+    auto store = KeyValueStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->SetInt("coins", 40));
+    {
+        FileSizeLimit full(fs::file_size(Plus(file, "-wal")));
+        EXPECT_FALSE(store->SetInt("coins", 41));
+        EXPECT_FALSE(store->SetFloat("volume", 0.5f));
+        EXPECT_FALSE(store->DeleteKey("coins"));
+        store->DeleteAll();
+    }
+    EXPECT_EQ(log.errors.size(), 4u);
+    EXPECT_EQ(store->GetInt("coins"), 40);
+    EXPECT_FALSE(store->HasKey("volume"));
+    EXPECT_TRUE(store->SetInt("level", 2)) << "the store must recover once there is room";
+    store.reset();
+    ExpectOpensWithItsValue();
+    EXPECT_TRUE(SetAsideFiles(dir.path()).empty());
+}
+
+TEST_F(KeyValueStoreIoErrorTest, PathThatIsADirectoryIsLeftAlone) {
+    fs::create_directory(file);
+    WriteAll(file / "inside", {1, 2, 3});
+    EXPECT_EQ(KeyValueStore::Open(file), nullptr);
+    EXPECT_TRUE(SetAsideFiles(dir.path()).empty());
+    EXPECT_EQ(ReadAll(file / "inside"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(log.errors.size(), 1u);
+}
+
+TEST_F(KeyValueStoreIoErrorTest, ReadOnlyStoreIsLeftAlone) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, where permissions do not stop writes; the disk-full cases cover "
+                        "the same refusal";
+    MakeStoreWithCoins();
+    fs::permissions(file, fs::perms::owner_read);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(KeyValueStore::Open(file), nullptr);
+    ExpectUntouchedAndNothingSetAside();
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ExpectOpensWithItsValue();
+}
+
+}  // namespace
+}  // namespace engine
