@@ -442,12 +442,7 @@ void World::DestroyNow(GameObject* root) {
             for (Handle ch : comps) {
                 Component* c = ResolveComponent(ch);
                 if (!c) continue;
-                if (c->routineCount_ > 0) routines_.StopAll(c);
-                if (c->enableDelivered_) {
-                    c->enableDelivered_ = false;
-                    Guard(c, "OnDisable", [&] { c->OnDisable(); });
-                }
-                if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+                RunDestroyHooks(c);
             }
         }
         if (!any) break;
@@ -456,13 +451,21 @@ void World::DestroyNow(GameObject* root) {
         if (GameObject* g = ResolveObject(h)) FreeObject(g);
 }
 
-void World::DestroyComponentNow(Component* c) {
+void World::RunDestroyHooks(Component* c) {
+    c->destroyPending_ = true;
     if (c->routineCount_ > 0) routines_.StopAll(c);
     if (c->enableDelivered_) {
         c->enableDelivered_ = false;
         Guard(c, "OnDisable", [&] { c->OnDisable(); });
     }
-    if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+    if (c->awoken_) {
+        c->awoken_ = false;  // OnDestroy runs once, however the component goes
+        Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+    }
+}
+
+void World::DestroyComponentNow(Component* c) {
+    RunDestroyHooks(c);
     GameObject* go = c->go_;
     auto it = std::find_if(go->components_.begin(), go->components_.end(), [&](const auto& p) { return p.get() == c; });
     std::unique_ptr<Component> owned;

@@ -188,6 +188,7 @@ private:
     void FlushDestroyed();
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
+    void RunDestroyHooks(Component* c);
     void FreeObject(GameObject* go);
     void ListComponent(Component* c);
     void PrepareLists();

@@ -24,9 +24,14 @@ public:
     bool Contains(std::string_view needle) const;
 };
 
+std::vector<std::string>& ProbeEvents();
+
 class WorldTest : public ::testing::Test {
 protected:
-    WorldTest() { engine::Random::Seed(1234); }
+    WorldTest() {
+        engine::Random::Seed(1234);
+        ProbeEvents().clear();
+    }
 
     /// Runs n frames of frameTime seconds each.
     void StepFrames(int n = 1) {

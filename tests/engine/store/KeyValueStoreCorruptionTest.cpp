@@ -110,12 +110,30 @@ struct BadFileCase {
 };
 
 const BadFileCase kBadFiles[] = {
-    {"random bytes with stray companions",
+    // Without a look at the header first, SQLite would take the journal as hot and delete it.
+    {"random bytes with a stray journal and index",
      [](const fs::path& f) {
          WriteAll(f, Random(8192, 1));
-         WriteAll(Plus(f, "-wal"), Random(4096, 2));
+         WriteAll(Plus(f, "-journal"), Random(512, 2));
          WriteAll(Plus(f, "-shm"), Random(32768, 3));
-         WriteAll(Plus(f, "-journal"), Random(512, 4));
+     }},
+    // ...and would play this one back into the file, overwriting it.
+    {"random bytes beside another database's hot journal",
+     [](const fs::path& f) {
+         const fs::path src = Plus(f, ".src");
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(src.c_str(), &db), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db,
+                                "PRAGMA journal_mode=DELETE; CREATE TABLE t(x);"
+                                " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50)"
+                                " INSERT INTO t SELECT randomblob(500) FROM n;"
+                                " BEGIN; UPDATE t SET x = zeroblob(500);",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         fs::copy_file(Plus(src, "-journal"), Plus(f, "-journal"));
+         sqlite3_close(db);  // rolls the source back; the copy stays hot
+         fs::remove(src);
+         WriteAll(f, Random(8192, 4));
      }},
     {"store truncated mid-page",
      [](const fs::path& f) {
@@ -129,6 +147,16 @@ const BadFileCase kBadFiles[] = {
          ASSERT_GT(bytes.size(), 3 * 4096u);
          const Bytes noise = Random(4096, 5);
          std::copy(noise.begin(), noise.end(), bytes.begin() + 2 * 4096);
+         WriteAll(f, bytes);
+     }},
+    // A table scan never reads the free list; only quick_check sees it, before a write trips on it.
+    {"store with a damaged free list",
+     [](const fs::path& f) {
+         MakeStore(f);
+         Sql(f, "DELETE FROM kv;");
+         Bytes bytes = ReadAll(f);
+         ASSERT_NE(bytes[36] | bytes[37] | bytes[38] | bytes[39], 0) << "no free pages to damage";
+         bytes[32] = bytes[33] = 0x7f;  // first free-list trunk page, far past the end
          WriteAll(f, bytes);
      }},
     {"store with a garbage write-ahead log",
@@ -150,7 +178,7 @@ const BadFileCase kBadFiles[] = {
      }},
     {"store table with other columns",
      [](const fs::path& f) {
-         Sql(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value); PRAGMA application_id = 1397249618;"
+         Sql(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value) WITHOUT ROWID; PRAGMA application_id = 1397249618;"
                 " PRAGMA user_version = 1;");
      }},
     // Copied while its writer was still open: the log holds committed frames, so closing the
@@ -202,7 +230,9 @@ TEST(KeyValueStoreCorruptionTest, BadFileIsMovedAsideWithItsCompanionsAndAFreshS
         for (const auto& [suffix, bytes] : before) {
             SCOPED_TRACE("file" + suffix);
             ASSERT_TRUE(fs::exists(Plus(dated, suffix.c_str())));
-            if (suffix != "-shm") EXPECT_TRUE(ReadAll(Plus(dated, suffix.c_str())) == bytes);
+            if (suffix != "-shm") {
+                EXPECT_TRUE(ReadAll(Plus(dated, suffix.c_str())) == bytes);
+            }
         }
 
         EXPECT_FALSE(store->HasKey("key0" + std::string(20, 'x')));
@@ -323,20 +353,38 @@ private:
     sighandler_t oldHandler_{};
 };
 
-// Makes SQLite's allocations fail past `bytes`, as running out of memory does.
-class HeapLimit {
+// Makes SQLite's allocations fail from the Nth one on, as running out of memory does. Swapping
+// the allocator needs SQLite shut down, so no connection may be open around it.
+class FailingAllocator {
 public:
-    explicit HeapLimit(sqlite3_int64 bytes)
-        : savedSoft_(sqlite3_soft_heap_limit64(-1)), savedHard_(sqlite3_hard_heap_limit64(bytes)) {}
-    ~HeapLimit() {
-        // Setting the hard limit lowers the soft one too, so both go back.
-        sqlite3_hard_heap_limit64(savedHard_);
-        sqlite3_soft_heap_limit64(savedSoft_);
+    FailingAllocator() {
+        sqlite3_shutdown();
+        sqlite3_config(SQLITE_CONFIG_GETMALLOC, &real_);
+        sqlite3_mem_methods mine = real_;
+        mine.xMalloc = [](int n) { return Fail() ? nullptr : real_.xMalloc(n); };
+        mine.xRealloc = [](void* p, int n) { return Fail() ? nullptr : real_.xRealloc(p, n); };
+        installed_ = sqlite3_config(SQLITE_CONFIG_MALLOC, &mine) == SQLITE_OK && sqlite3_initialize() == SQLITE_OK;
     }
+    ~FailingAllocator() {
+        countdown_ = -1;
+        sqlite3_shutdown();
+        sqlite3_config(SQLITE_CONFIG_MALLOC, &real_);
+        sqlite3_initialize();
+    }
+    bool installed() const { return installed_; }
+    // Lets `n` more allocations succeed, then fails every one; -1 lets all succeed.
+    void FailAfter(long n) { countdown_ = n; }
 
 private:
-    sqlite3_int64 savedSoft_ = 0;
-    sqlite3_int64 savedHard_ = 0;
+    static bool Fail() {
+        if (countdown_ < 0) return false;
+        if (countdown_ == 0) return true;
+        --countdown_;
+        return false;
+    }
+    static inline sqlite3_mem_methods real_{};
+    static inline long countdown_ = -1;
+    bool installed_ = false;
 };
 
 class KeyValueStoreIoErrorTest : public ::testing::Test {
@@ -344,7 +392,9 @@ protected:
     void ExpectUntouchedAndNothingSetAside() {
         EXPECT_TRUE(SetAsideFiles(dir.path()).empty());
         EXPECT_FALSE(log.errors.empty());
-        if (!original.empty()) EXPECT_TRUE(ReadAll(file) == original);
+        if (!original.empty()) {
+            EXPECT_TRUE(ReadAll(file) == original);
+        }
     }
     void ExpectOpensWithItsValue() {
         log.errors.clear();
@@ -395,40 +445,43 @@ TEST_F(KeyValueStoreIoErrorTest, DiskFullAtAnyPointOfCreatingAStoreSetsNothingAs
             store = KeyValueStore::Open(file);
             opened = store && store->SetInt("coins", 40);
         }
-        if (!opened) EXPECT_FALSE(log.errors.empty());
+        if (!opened) {
+            EXPECT_FALSE(log.errors.empty());
+        }
         store.reset();
         OpenReport report;
         auto after = KeyValueStore::Open(file, &report);
         ASSERT_NE(after, nullptr);
         EXPECT_FALSE(report.setAside) << report.reason;
-        if (opened) EXPECT_EQ(after->GetInt("coins"), 40);
+        if (opened) {
+            EXPECT_EQ(after->GetInt("coins"), 40);
+        }
     }
     EXPECT_TRUE(opened) << "never got enough room to create a store";
 }
 
 TEST_F(KeyValueStoreIoErrorTest, OutOfMemoryAtAnyPointOfOpeningSetsNothingAside) {
     MakeStoreWithCoins();
-    {
-        HeapLimit probe(1);  // a tiny limit that must refuse an open, or the limit is not working
-        if (auto store = KeyValueStore::Open(file)) GTEST_SKIP() << "this SQLite does not enforce a heap limit";
-    }
+    FailingAllocator allocator;
+    ASSERT_TRUE(allocator.installed());
     bool opened = false;
-    for (sqlite3_int64 extra = 0; !opened && extra <= 4 * 1024 * 1024; extra += 4096) {
-        SCOPED_TRACE(extra);
+    long failures = 0;
+    for (long n = 0; !opened && n < 100000; ++n) {
+        SCOPED_TRACE(n);
         log.errors.clear();
-        std::unique_ptr<KeyValueStore> store;
-        {
-            HeapLimit tight(sqlite3_memory_used() + extra);
-            store = KeyValueStore::Open(file);
-        }
+        allocator.FailAfter(n);
+        auto store = KeyValueStore::Open(file);
+        allocator.FailAfter(-1);
         opened = store != nullptr;
         if (opened) {
             EXPECT_EQ(store->GetInt("coins"), 40);
         } else {
+            ++failures;
             ExpectUntouchedAndNothingSetAside();
         }
     }
     EXPECT_TRUE(opened);
+    EXPECT_GT(failures, 10) << "the sweep should fail the open at many points";
     ExpectOpensWithItsValue();
 }
 

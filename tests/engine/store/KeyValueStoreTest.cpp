@@ -115,7 +115,7 @@ TEST_F(KeyValueStoreTest, AnyKeyTextIsItsOwnKey) {
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->GetInt(""), 99);
     for (size_t i = 1; i < keys.size(); ++i) EXPECT_EQ(reopened->GetInt(keys[i]), static_cast<int>(i) + 100) << i;
-    EXPECT_FALSE(reopened->HasKey("a\0c"));
+    EXPECT_FALSE(reopened->HasKey(std::string("a\0c", 3)));
 }
 
 TEST_F(KeyValueStoreTest, AbsentKeyReadsZeroOrTheFallback) {
@@ -281,7 +281,9 @@ TEST(KeyValueStoreFromBytesTest, ReadsAStoreImageAndRejectsOthers) {
     }
     // A cut image may or may not still hold the table; it must only never misbehave.
     auto cut = KeyValueStore::OpenFromBytes(halved.data(), halved.size());
-    if (cut) EXPECT_EQ(cut->GetInt("chapter", 4), 4);
+    if (cut) {
+        EXPECT_EQ(cut->GetInt("chapter", 4), 4);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
