@@ -508,7 +508,7 @@ bool KeyValueStore::SetFloat(std::string_view key, float value) {
 
 bool KeyValueStore::Write(std::string_view key, Value value) {
     const auto it = cache_.find(key);
-    if (it != cache_.end() && it->second.index() == value.index()) {
+    if (it != cache_.end()) {
         // Bits, not ==: -0.0 must replace 0.0.
         const bool same = std::holds_alternative<int>(value)
                               ? std::get<int>(value) == std::get<int>(it->second)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -191,34 +192,111 @@ TEST_F(KeyValueStoreTest, NanIsRefusedAndThePreviousValueStays) {
     EXPECT_EQ(reopened->GetFloat("speed"), 1.5f);
 }
 
-// A second connection sees only committed data, so this shows each changing write is committed
-// by the time it returns, and an unchanged write commits nothing.
-TEST_F(KeyValueStoreTest, ChangingWriteIsCommittedOnReturnAndUnchangedWriteIsSkipped) {
+// Wraps the default VFS to count what reaches each kind of file, so the tests can see whether a
+// write was synced to the log before it returned (which is what survives a power cut).
+struct VfsCounts {
+    int walSyncs = 0;
+    int writes = 0;
+};
+
+class CountingVfs {
+public:
+    CountingVfs() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "shiverhall-counting";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = &Open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~CountingVfs() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    static inline VfsCounts counts;
+
+private:
+    struct File {
+        sqlite3_file base;
+        bool wal;
+        sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static File* F(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+    static sqlite3_file* R(sqlite3_file* f) { return F(f)->real(); }
+
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        File* f = F(file);
+        f->wal = (flags & SQLITE_OPEN_WAL) != 0;
+        const int rc = real_->xOpen(real_, name, f->real(), flags, outFlags);
+        f->base.pMethods = f->real()->pMethods != nullptr ? &methods_ : nullptr;
+        return rc;
+    }
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs vfs_{};
+    static inline const sqlite3_io_methods methods_ = {
+        3,
+        [](sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); },
+        [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); },
+        [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+            ++counts.writes;
+            return R(f)->pMethods->xWrite(R(f), b, n, o);
+        },
+        [](sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); },
+        [](sqlite3_file* f, int flags) {
+            if (F(f)->wal) ++counts.walSyncs;
+            return R(f)->pMethods->xSync(R(f), flags);
+        },
+        [](sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); },
+        [](sqlite3_file* f, int l) { return R(f)->pMethods->xLock(R(f), l); },
+        [](sqlite3_file* f, int l) { return R(f)->pMethods->xUnlock(R(f), l); },
+        [](sqlite3_file* f, int* out) { return R(f)->pMethods->xCheckReservedLock(R(f), out); },
+        [](sqlite3_file* f, int op, void* arg) { return R(f)->pMethods->xFileControl(R(f), op, arg); },
+        [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
+        [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
+        [](sqlite3_file* f, int pg, int sz, int ext, void volatile** out) {
+            return R(f)->pMethods->xShmMap(R(f), pg, sz, ext, out);
+        },
+        [](sqlite3_file* f, int o, int n, int flags) { return R(f)->pMethods->xShmLock(R(f), o, n, flags); },
+        [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); },
+        [](sqlite3_file* f, int del) { return R(f)->pMethods->xShmUnmap(R(f), del); },
+        [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) { return R(f)->pMethods->xFetch(R(f), o, n, out); },
+        [](sqlite3_file* f, sqlite3_int64 o, void* p) { return R(f)->pMethods->xUnfetch(R(f), o, p); },
+    };
+};
+
+TEST_F(KeyValueStoreTest, ChangingWriteIsSyncedToTheLogAndUnchangedWriteTouchesNothing) {
+    CountingVfs vfs;
+    store.reset();
+    store = KeyValueStore::Open(file);
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->SetInt("chapter", 2));
-
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> other(raw, &sqlite3_close);
-    const auto scalar = [&](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(other.get(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
-        std::string out = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
-                                                         : "<no row>";
-        sqlite3_finalize(st);
-        return out;
+    ASSERT_TRUE(store->SetFloat("volume", 0.5f));
+    const struct {
+        const char* name;
+        std::function<bool(KeyValueStore&)> write;
+        bool reachesDisk;
+    } cases[] = {
+        {"int changed", [](KeyValueStore& s) { return s.SetInt("chapter", 3); }, true},
+        {"int unchanged", [](KeyValueStore& s) { return s.SetInt("chapter", 3); }, false},
+        {"float changed", [](KeyValueStore& s) { return s.SetFloat("volume", 0.25f); }, true},
+        {"float unchanged", [](KeyValueStore& s) { return s.SetFloat("volume", 0.25f); }, false},
+        {"new key", [](KeyValueStore& s) { return s.SetInt("coins", 1); }, true},
+        {"delete", [](KeyValueStore& s) { return s.DeleteKey("coins"); }, true},
+        {"delete absent", [](KeyValueStore& s) { return s.DeleteKey("coins"); }, false},
+        {"delete all", [](KeyValueStore& s) { return s.DeleteAll(), true; }, true},
     };
-    const char* kChapter = "SELECT value FROM kv WHERE key = 'chapter'";
-    EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(scalar(kChapter), "2");
-
-    const std::string before = scalar("PRAGMA data_version");
-    ASSERT_TRUE(store->SetInt("chapter", 2));
-    EXPECT_EQ(scalar("PRAGMA data_version"), before);
-
-    ASSERT_TRUE(store->SetInt("chapter", 3));
-    EXPECT_NE(scalar("PRAGMA data_version"), before);
-    EXPECT_EQ(scalar(kChapter), "3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingVfs::counts = {};
+        EXPECT_TRUE(c.write(*store));
+        if (c.reachesDisk) {
+            EXPECT_GE(CountingVfs::counts.walSyncs, 1);
+        } else {
+            EXPECT_EQ(CountingVfs::counts.writes, 0);
+            EXPECT_EQ(CountingVfs::counts.walSyncs, 0);
+        }
+    }
+    store.reset();
 }
 
 TEST(KeyValueStoreInMemoryTest, StartsEmptyAndStoresOnlyInItself) {
