@@ -367,7 +367,8 @@ fs::path KeyValueStore::SetAsideName(const fs::path& file, std::chrono::system_c
         return false;
     };
     fs::path candidate = base;
-    for (int n = 1; taken(candidate); ++n) candidate = WithSuffix(base, "-" + std::to_string(n));
+    // Bounded: in a directory we cannot inspect every name looks taken, and the move reports it.
+    for (int n = 1; n <= 1000 && taken(candidate); ++n) candidate = WithSuffix(base, "-" + std::to_string(n));
     return candidate;
 }
 
@@ -508,7 +509,7 @@ bool KeyValueStore::SetFloat(std::string_view key, float value) {
 
 bool KeyValueStore::Write(std::string_view key, Value value) {
     const auto it = cache_.find(key);
-    if (it != cache_.end()) {
+    if (it != cache_.end() && it->second.index() == value.index()) {
         // Bits, not ==: -0.0 must replace 0.0.
         const bool same = std::holds_alternative<int>(value)
                               ? std::get<int>(value) == std::get<int>(it->second)

@@ -54,7 +54,9 @@ public:
     static std::filesystem::path SetAsideName(const std::filesystem::path& file,
                                               std::chrono::system_clock::time_point when);
 
+    /// Closes the file; nothing is lost, since every write was committed when it returned.
     ~KeyValueStore();
+    /// Not copyable: one store owns one connection to its file.
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 

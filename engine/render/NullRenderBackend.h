@@ -1,0 +1,89 @@
+#pragma once
+// A backend that draws nothing and records what it was given, for tests and headless runs.
+// Records copy values (colours, names, positions) so they stay readable after the frame.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+
+class NullRenderBackend : public RenderBackend {
+public:
+    struct MaterialRecord {
+        /// For identity checks only; it may be gone after the frame.
+        const Material* material = nullptr;
+        std::string name;
+        Color color;
+        Color emission;
+        std::string mainTexture;
+        glm::vec2 textureOffset{0.0f};
+        glm::vec2 textureScale{1.0f};
+    };
+    struct MeshRecord {
+        Handle object;
+        std::string objectName;
+        PrimitiveMesh mesh = PrimitiveMesh::Box;
+        glm::vec3 position{0.0f};
+        std::vector<MaterialRecord> materials;
+    };
+    struct SpriteRecord {
+        Handle object;
+        std::string objectName;
+        std::string sprite;
+        Color color;
+        glm::vec2 size{0.0f};
+        bool sliced = false;
+    };
+    struct TextRecord {
+        Handle object;
+        std::string objectName;
+        std::string text;
+        Color color;
+    };
+    struct CameraRecord {
+        CameraView view;
+        std::vector<LightDraw> lights;
+        std::vector<MeshRecord> meshes;
+        std::vector<SpriteRecord> sprites;
+        std::vector<TextRecord> texts;
+        /// The mesh drawn for that object, or nullptr.
+        const MeshRecord* FindMesh(std::string_view objectName) const;
+    };
+    struct FrameRecord {
+        int64_t frame = 0;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        RenderSettings settings;
+        std::vector<CameraRecord> cameras;
+    };
+
+    /// With false, only counts and camera views are kept (no per-draw records).
+    bool recordDetails = true;
+    /// BeginFrame and EndFrame calls so far.
+    int framesBegun = 0;
+    int framesEnded = 0;
+    /// The last completed frame.
+    FrameRecord lastFrame;
+
+    void BeginFrame(const FrameInfo& frame) override;
+    void DrawCamera(const CameraView& camera, const DrawLists& lists) override;
+    void EndFrame() override;
+
+    /// Meshes (sprites, texts) drawn in the last frame, over all cameras.
+    int meshCount() const { return counts_[0]; }
+    int spriteCount() const { return counts_[1]; }
+    int textCount() const { return counts_[2]; }
+    /// The view of the last camera drawn in the last frame (default without one).
+    CameraView lastCameraView() const;
+
+private:
+    FrameRecord current_;
+    int pending_[3] = {0, 0, 0};
+    int counts_[3] = {0, 0, 0};
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/render/Screen.h"
+
+#include <string>
+
+#include "engine/base/Debug.h"
+
+namespace engine {
+
+void ScreenSize::Set(int width, int height) {
+    if (width < 1 || height < 1) {
+        Debug::LogError("screen size " + std::to_string(width) + " x " + std::to_string(height) +
+                        " refused; keeping " + std::to_string(width_) + " x " + std::to_string(height_));
+        return;
+    }
+    width_ = width;
+    height_ = height;
+}
+
+int Screen::width() {
+    World* w = World::Current();
+    return w ? ScreenSize::Of(*w).width() : ScreenSize::kDefaultWidth;
+}
+
+int Screen::height() {
+    World* w = World::Current();
+    return w ? ScreenSize::Of(*w).height() : ScreenSize::kDefaultHeight;
+}
+
+void Screen::SetResolution(int width, int height) {
+    World* w = World::Current();
+    if (!w) {
+        Debug::LogError("Screen::SetResolution without a world");
+        return;
+    }
+    ScreenSize::Of(*w).Set(width, height);
+}
+
+}  // namespace engine
