@@ -62,6 +62,8 @@ public:
     void SetEnabled(bool on);
     /// True between OnEnable and OnDisable.
     bool isActiveAndEnabled() const { return enableDelivered_; }
+    /// True from World::Destroy of this component until it goes at the end of the frame.
+    bool isDestroyPending() const { return destroyPending_; }
 
     GameObject* gameObject() const { return go_; }
     Transform* transform() const;

@@ -8,6 +8,9 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
+// Each world starts its slot generations at its own base, so a handle kept from an earlier
+// world (a static manager slot in a test, say) never resolves in a later one.
+uint32_t g_worldSerial = 0;
 
 // Rewrites references that point inside a copied tree to point inside the copy.
 class RemapReflector final : public Reflector {
@@ -56,6 +59,7 @@ void ThrowAbsent(const char* typeName) { throw EngineError(std::string("referenc
 }  // namespace detail
 
 World::World() : routines_(time) {
+    baseGeneration_ = 1 + (++g_worldSerial) * 0x10000u;
     objects_.emplace_back();     // slot 0 is the null handle
     components_.emplace_back();
     previousCurrent_ = g_current;
@@ -100,6 +104,7 @@ GameObject* World::NewObject(std::string name, GameObject* parent, bool active, 
     } else {
         index = static_cast<uint32_t>(objects_.size());
         objects_.emplace_back();
+        objects_.back().generation = baseGeneration_;
     }
     ObjectSlot& slot = objects_[index];
     slot.object.reset(new GameObject(this));
@@ -136,6 +141,7 @@ Component* World::RegisterComponent(GameObject* go, std::unique_ptr<Component> o
     } else {
         index = static_cast<uint32_t>(components_.size());
         components_.emplace_back();
+        components_.back().generation = baseGeneration_;
     }
     Component* c = owned.get();
     components_[index].component = c;
@@ -521,7 +527,7 @@ void World::DestroyEverything() {
     FlushDestroyed();
     routines_.Clear();
     calls_.clear();
-    hooks_.clear();
+    for (auto& list : hooks_) list.clear();
     templates_.clear();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
     serviceOrder_.clear();
@@ -531,28 +537,35 @@ void World::DestroyEverything() {
 
 int World::AddPhaseHook(FramePhase phase, std::function<void(float)> hook, int order) {
     int id = nextHookId_++;
-    PhaseHook h{id, phase, order, std::move(hook)};
-    auto it = std::upper_bound(hooks_.begin(), hooks_.end(), h, [](const PhaseHook& a, const PhaseHook& b) {
-        return a.order < b.order;
-    });
-    hooks_.insert(it, std::move(h));
+    auto& list = hooks_[static_cast<int>(phase)];
+    auto h = std::make_unique<PhaseHook>(PhaseHook{id, order, std::move(hook)});
+    auto it = std::upper_bound(list.begin(), list.end(), order,
+                               [](int o, const std::unique_ptr<PhaseHook>& b) { return o < b->order; });
+    list.insert(it, std::move(h));
     return id;
 }
 
 void World::RemovePhaseHook(int id) {
-    std::erase_if(hooks_, [&](const PhaseHook& h) { return h.id == id; });
+    for (auto& list : hooks_)
+        for (auto& h : list)
+            if (h->id == id) {
+                h->dead = true;
+                h->fn = nullptr;
+            }
+    if (runningPhases_ == 0)
+        for (auto& list : hooks_) std::erase_if(list, [](const auto& h) { return h->dead; });
 }
 
 void World::RunPhase(FramePhase phase, float dt) {
-    std::vector<int> ids;
-    for (const PhaseHook& h : hooks_)
-        if (h.phase == phase) ids.push_back(h.id);
-    for (int id : ids) {
-        auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const PhaseHook& h) { return h.id == id; });
-        if (it == hooks_.end()) continue;
-        auto fn = it->fn;  // the hook may remove itself
-        fn(dt);
+    auto& list = hooks_[static_cast<int>(phase)];
+    ++runningPhases_;
+    // Index loop: hooks added meanwhile run from this pass on; the boxes never move.
+    for (size_t i = 0; i < list.size(); ++i) {
+        PhaseHook* h = list[i].get();
+        if (!h->dead) h->fn(dt);
     }
+    --runningPhases_;
+    if (runningPhases_ == 0) std::erase_if(list, [](const auto& h) { return h->dead; });
 }
 
 bool World::Guard(const Component* c, const char* what, const std::function<void()>& fn) {

@@ -162,9 +162,9 @@ private:
     };
     struct PhaseHook {
         int id;
-        FramePhase phase;
         int order;
         std::function<void(float)> fn;
+        bool dead = false;
     };
     struct DelayedCall {
         Component* owner;
@@ -208,7 +208,9 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;
-    std::vector<PhaseHook> hooks_;
+    // Per phase; boxed so a hook may add hooks while its phase runs.
+    std::vector<std::unique_ptr<PhaseHook>> hooks_[5];
+    int runningPhases_ = 0;
     std::vector<DelayedCall> calls_;
     std::vector<SceneBuilder> scenes_;
     std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
@@ -217,6 +219,7 @@ private:
     RoutineScheduler routines_;
     World* previousCurrent_ = nullptr;
     uint64_t nextCreationSeq_ = 1;
+    uint32_t baseGeneration_ = 1;
     int nextHookId_ = 1;
     int suspendDepth_ = 0;
     int activeScene_ = -1;
