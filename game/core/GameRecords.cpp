@@ -1,0 +1,3 @@
+#include "game/core/GameRecords.h"
+
+SH_REGISTER_ASSET(game::SaveItemFutile);

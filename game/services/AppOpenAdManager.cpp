@@ -1,0 +1,5 @@
+#include "game/services/AppOpenAdManager.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+SH_REGISTER_COMPONENT(game::AppOpenAdManager);
