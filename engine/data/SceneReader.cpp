@@ -1,0 +1,582 @@
+#include "engine/data/SceneReader.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+#include "engine/data/ContentSource.h"
+#include "engine/data/FieldOverride.h"
+#include "engine/data/FieldReader.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace engine {
+namespace {
+
+bool IsValidObjectName(const std::string& n) {
+    return !n.empty() && n.find('/') == std::string::npos && n.find(':') == std::string::npos;
+}
+
+const char* kNameRule = "an object needs a \"name\": a non-empty string without '/' or ':'";
+
+bool OneOf(const std::string& key, std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (key == k) return true;
+    return false;
+}
+
+const char* ArgKindText(ArgKind k) {
+    switch (k) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Int: return "an int";
+        case ArgKind::Float: return "a float";
+        case ArgKind::Bool: return "a bool";
+        case ArgKind::String: return "a string";
+    }
+    return "?";
+}
+
+// "Room/Door:Items#1" -> object "Room/Door", type "Items", index 1.
+struct RefText {
+    std::string object;
+    std::string type;
+    size_t index = 0;
+    bool hasIndex = false;
+};
+
+bool ParseRefText(const std::string& text, RefText& out) {
+    size_t colon = text.find(':');
+    out.object = text.substr(0, colon);
+    if (out.object.empty()) return false;
+    size_t start = 0;
+    while (start <= out.object.size()) {
+        size_t slash = out.object.find('/', start);
+        size_t end = slash == std::string::npos ? out.object.size() : slash;
+        if (end == start) return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    if (colon == std::string::npos) return true;
+    std::string rest = text.substr(colon + 1);
+    size_t hash = rest.find('#');
+    out.type = rest.substr(0, hash);
+    if (out.type.empty()) return false;
+    if (hash != std::string::npos) {
+        const char* b = rest.data() + hash + 1;
+        const char* e = rest.data() + rest.size();
+        auto [p, ec] = std::from_chars(b, e, out.index);
+        if (b == e || ec != std::errc() || p != e) return false;
+        out.hasIndex = true;
+    }
+    return true;
+}
+
+// The nth component of the object that is of the registered type (or derives from it).
+Component* NthOfType(const GameObject& go, const ComponentType& type, size_t n) {
+    for (const auto& c : go.components())
+        if (type.isInstance(*c) && n-- == 0) return c.get();
+    return nullptr;
+}
+
+std::string TypeWithIndex(const RefText& r) { return r.type + (r.hasIndex ? "#" + std::to_string(r.index) : ""); }
+
+// An override key: "Child/Path:Type#n.field[2].x" or "Child/Path:active".
+struct OverrideKey {
+    std::string object;
+    std::string property;   // active, tag, layer, name, position, rotation, scale
+    RefText component;      // type and instance when a component field
+    std::vector<FieldStep> steps;
+};
+
+bool ParseOverrideKey(const std::string& key, OverrideKey& out) {
+    size_t colon = key.find(':');
+    if (colon == std::string::npos) return false;
+    out.object = key.substr(0, colon);
+    std::string rest = key.substr(colon + 1);
+    if (OneOf(rest, {"active", "tag", "layer", "name", "position", "rotation", "scale"})) {
+        out.property = rest;
+        return true;
+    }
+    size_t dot = rest.find('.');
+    if (dot == std::string::npos) return false;
+    std::string type = rest.substr(0, dot);
+    RefText r;
+    if (!ParseRefText("x:" + type, r)) return false;
+    out.component = r;
+    auto steps = ParseFieldPath(std::string_view(rest).substr(dot + 1));
+    if (!steps) return false;
+    out.steps = std::move(*steps);
+    return true;
+}
+
+bool StepsEqual(const FieldStep& a, const FieldStep& b) { return a.name == b.name && a.index == b.index; }
+
+// Two overrides that touch the same field, or one inside the other, would depend on order.
+bool Overlap(const OverrideKey& a, const OverrideKey& b) {
+    if (a.object != b.object) return false;
+    if (!a.property.empty() || !b.property.empty()) return a.property == b.property;
+    if (a.component.type != b.component.type || a.component.index != b.component.index) return false;
+    size_t n = std::min(a.steps.size(), b.steps.size());
+    for (size_t i = 0; i < n; ++i)
+        if (!StepsEqual(a.steps[i], b.steps[i])) return false;
+    return true;
+}
+
+// "Child:active" and friends: the same rules as the keys of an object entry.
+void ApplyProperty(LoadContext& ctx, const std::string& property, const Json& value, const std::string& path,
+                   GameObject* target) {
+    if (property == "name") {
+        if (value.is_string() && IsValidObjectName(value.get<std::string>())) target->name = value.get<std::string>();
+        else ctx.Error(path, kNameRule);
+    } else if (property == "active") {
+        bool v = target->activeSelf();
+        FieldReader::ForValue(ctx, value, path).Field(nullptr, v);
+        target->SetActive(v);
+    } else if (property == "tag") {
+        std::string v = target->tag;
+        FieldReader::ForValue(ctx, value, path).Field(nullptr, v);
+        target->tag = v;
+    } else if (property == "layer") {
+        int32_t v = target->layer;
+        FieldReader::ForValue(ctx, value, path).Field(nullptr, v);
+        if (v < 0 || v > 31) ctx.Error(path, "layer must be from 0 to 31, got " + std::to_string(v));
+        else target->layer = v;
+    } else if (property == "rotation") {
+        glm::quat q = target->transform.localRotation();
+        FieldReader::ForValue(ctx, value, path).Field(nullptr, q);
+        target->transform.SetLocalRotation(q);
+    } else if (property == "position") {
+        glm::vec3 v = target->transform.localPosition();
+        FieldReader::ForValue(ctx, value, path).Field(nullptr, v);
+        target->transform.SetLocalPosition(v);
+    } else if (property == "scale") {
+        glm::vec3 v = target->transform.localScale();
+        FieldReader::ForValue(ctx, value, path).Field(nullptr, v);
+        target->transform.SetLocalScale(v);
+    }
+}
+
+}  // namespace
+
+SceneReader::SceneReader(World& world, ContentDocuments& documents, AssetResolver& assets, ContentErrors& errors,
+                         size_t budget)
+    : world_(world), documents_(documents), assets_(assets), errors_(errors), budget_(budget) {}
+
+std::vector<GameObject*> SceneReader::ReadFile(const Json& doc, const std::string& file, GameObject* parent,
+                                               GameObject* onto, bool singleRoot) {
+    Scope scope;
+    scope.ctx.assets = &assets_;
+    scope.ctx.errors = &errors_;
+    scope.ctx.failed = &failed_;
+    scope.ctx.file = file;
+    scope.ctx.links = &scope.links;
+    scope.ctx.budget = &budget_;
+    const LoadContext& ctx = scope.ctx;
+
+    if (!doc.is_object()) {
+        ctx.Error("", "expected an object {\"objects\": [...]}, got " + DescribeJson(doc));
+        return {};
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects" && !IsCommentKey(it.key()))
+            ctx.Error(JsonChild("", it.key()), "unknown key " + QuoteContent(it.key()) + " of a content file");
+    auto objects = doc.find("objects");
+    if (objects == doc.end()) {
+        ctx.Error("", "a content file needs \"objects\": [...]");
+        return {};
+    }
+    if (!objects->is_array()) {
+        ctx.Error("/objects", "expected an array of objects, got " + DescribeJson(*objects));
+        return {};
+    }
+    if (singleRoot && objects->size() != 1) {
+        ctx.Error("/objects", "a template or piece holds exactly one root object, found " +
+                                  std::to_string(objects->size()));
+        return {};
+    }
+
+    fileStack_.push_back(file);
+    for (size_t i = 0; i < objects->size(); ++i) {
+        GameObject* go = ReadObject((*objects)[i], JsonChild("/objects", i), parent, i == 0 ? onto : nullptr, scope);
+        if (go) scope.roots.push_back(go);
+    }
+    // The file is complete: its references may now point anywhere inside it.
+    Link(scope);
+    fileStack_.pop_back();
+    return scope.roots;
+}
+
+GameObject* SceneReader::ReadObject(const Json& e, const std::string& path, GameObject* parent, GameObject* onto,
+                                    Scope& scope) {
+    const LoadContext& ctx = scope.ctx;
+    if (!e.is_object()) {
+        ctx.Error(path, "expected an object entry, got " + DescribeJson(e));
+        return nullptr;
+    }
+    if (e.contains("include")) return ReadInclude(e, path, parent, onto, scope);
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (!OneOf(it.key(), {"name", "tag", "layer", "active", "transform", "components", "children"}) &&
+            !IsCommentKey(it.key()))
+            ctx.Error(JsonChild(path, it.key()), "unknown key " + QuoteContent(it.key()) + " of an object");
+    if (!ctx.Spend(1, path)) return nullptr;
+
+    std::string name = "(unnamed)";
+    auto n = e.find("name");
+    if (n != e.end() && n->is_string() && IsValidObjectName(n->get<std::string>())) name = n->get<std::string>();
+    else ctx.Error(n == e.end() ? path : JsonChild(path, "name"), kNameRule);
+
+    GameObject* go = onto ? onto : world_.CreateObject(name, parent, true);
+    go->name = name;
+    ReadCommonKeys(e, path, go, scope);
+    objectOrigins_.push_back({go->handle(), {ctx.file, path}});
+
+    if (auto comps = e.find("components"); comps != e.end()) {
+        std::string cpath = JsonChild(path, "components");
+        if (!comps->is_array()) ctx.Error(cpath, "expected an array of components, got " + DescribeJson(*comps));
+        else
+            for (size_t i = 0; i < comps->size(); ++i) ReadComponent((*comps)[i], JsonChild(cpath, i), go, scope);
+    }
+    if (auto kids = e.find("children"); kids != e.end()) {
+        std::string kpath = JsonChild(path, "children");
+        if (!kids->is_array()) ctx.Error(kpath, "expected an array of objects, got " + DescribeJson(*kids));
+        else
+            for (size_t i = 0; i < kids->size(); ++i) ReadObject((*kids)[i], JsonChild(kpath, i), go, nullptr, scope);
+    }
+    return go;
+}
+
+void SceneReader::ReadCommonKeys(const Json& e, const std::string& path, GameObject* go, Scope& scope) {
+    for (const char* key : {"active", "tag", "layer"})
+        if (auto it = e.find(key); it != e.end()) ApplyProperty(scope.ctx, key, *it, JsonChild(path, key), go);
+    if (auto t = e.find("transform"); t != e.end()) ReadTransform(*t, JsonChild(path, "transform"), go, scope);
+}
+
+void SceneReader::ReadTransform(const Json& t, const std::string& path, GameObject* go, Scope& scope) {
+    LoadContext& ctx = scope.ctx;
+    if (!t.is_object()) {
+        ctx.Error(path, "expected an object {\"position\", \"rotation\", \"scale\"}, got " + DescribeJson(t));
+        return;
+    }
+    for (auto it = t.begin(); it != t.end(); ++it) {
+        const std::string& key = it.key();
+        std::string kpath = JsonChild(path, key);
+        if (IsCommentKey(key)) continue;
+        glm::vec3 v{0.0f};
+        if (key == "position") {
+            v = go->transform.localPosition();
+            FieldReader::ForValue(ctx, *it, kpath).Field(nullptr, v);
+            go->transform.SetLocalPosition(v);
+        } else if (key == "rotation") {
+            glm::quat q = go->transform.localRotation();
+            FieldReader::ForValue(ctx, *it, kpath).Field(nullptr, q);
+            go->transform.SetLocalRotation(q);
+        } else if (key == "scale") {
+            v = go->transform.localScale();
+            FieldReader::ForValue(ctx, *it, kpath).Field(nullptr, v);
+            go->transform.SetLocalScale(v);
+        } else {
+            ctx.Error(kpath, "unknown key " + QuoteContent(key) + " of a transform");
+        }
+    }
+}
+
+void SceneReader::ReadComponent(const Json& e, const std::string& path, GameObject* go, Scope& scope) {
+    LoadContext& ctx = scope.ctx;
+    if (!e.is_object()) return ctx.Error(path, "expected a component object {\"type\": ...}, got " + DescribeJson(e));
+    auto t = e.find("type");
+    if (t == e.end() || !t->is_string() || t->get_ref<const std::string&>().empty())
+        return ctx.Error(t == e.end() ? path : JsonChild(path, "type"),
+                         "a component needs a \"type\": its registered type name");
+    const std::string& typeName = t->get_ref<const std::string&>();
+    const ComponentType* type = ComponentRegistry::Get().Find(typeName);
+    if (!type) return ctx.Error(JsonChild(path, "type"), "unknown component type " + QuoteContent(typeName));
+    if (!ctx.Spend(1, path)) return;
+
+    std::unique_ptr<Component> c;
+    try {
+        c = type->create();
+    } catch (const std::exception& ex) {
+        return ctx.Error(path, typeName + " cannot be created: " + ex.what());
+    }
+    if (!c) return ctx.Error(path, typeName + " cannot be created");
+    bool enabled = true;
+    if (auto en = e.find("enabled"); en != e.end())
+        FieldReader::ForValue(ctx, *en, JsonChild(path, "enabled")).Field(nullptr, enabled);
+    FieldReader reader(ctx, e, path, typeName, {"type", "enabled"});
+    try {
+        c->Reflect(reader);
+    } catch (const std::exception& ex) {
+        ctx.Error(path, typeName + " fields cannot be read: " + ex.what());
+    }
+    reader.ReportUnknown();
+    // Registered even when faulty: pending links point into it, and a faulty file is thrown
+    // away whole.
+    Component* added = world_.RegisterComponent(go, std::move(c));
+    if (!enabled) added->SetEnabled(false);
+    built_.push_back({added->handle(), ctx.file, path, site_});
+    componentOrigins_.push_back({added->handle(), {ctx.file, path}});
+}
+
+GameObject* SceneReader::ReadInclude(const Json& e, const std::string& path, GameObject* parent, GameObject* onto,
+                                     Scope& scope) {
+    LoadContext& ctx = scope.ctx;
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (!OneOf(it.key(), {"include", "name", "tag", "layer", "active", "transform", "overrides"}) &&
+            !IsCommentKey(it.key()))
+            ctx.Error(JsonChild(path, it.key()), "unknown key " + QuoteContent(it.key()) + " of an include");
+    const Json& inc = e["include"];
+    std::string ipath = JsonChild(path, "include");
+    if (!inc.is_string() || !IsSafeContentName(inc.get_ref<const std::string&>())) {
+        ctx.Error(ipath, "expected a content file name such as \"pieces/Door\", got " +
+                             (inc.is_string() ? QuoteContent(inc.get<std::string>()) : DescribeJson(inc)));
+        return nullptr;
+    }
+    std::string file = inc.get<std::string>();
+    if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) file += ".json";
+    if (std::find(fileStack_.begin(), fileStack_.end(), file) != fileStack_.end()) {
+        std::string chain;
+        auto from = std::find(fileStack_.begin(), fileStack_.end(), file);
+        for (auto it = from; it != fileStack_.end(); ++it) chain += *it + " -> ";
+        ctx.Error(ipath, "include cycle: " + chain + file);
+        return nullptr;
+    }
+    if (fileStack_.size() > kMaxIncludeDepth) {
+        ctx.Error(ipath, "includes nested deeper than " + std::to_string(kMaxIncludeDepth));
+        return nullptr;
+    }
+    std::string whyNot;
+    std::shared_ptr<const Json> doc = documents_.Document(file, whyNot, errors_);
+    if (!doc) {
+        ctx.Error(ipath, "cannot include " + QuoteContent(file) + ": " + whyNot);
+        return nullptr;
+    }
+
+    bool outermost = site_.empty();
+    if (outermost) site_ = " (included at " + ctx.file + ": " + path + ")";
+    std::vector<GameObject*> roots = ReadFile(*doc, file, parent, onto, true);
+    if (outermost) site_.clear();
+    if (roots.empty()) {
+        ctx.Error(ipath, "cannot include " + QuoteContent(file) + ": it has errors");
+        return nullptr;
+    }
+    GameObject* go = roots.front();
+    if (auto n = e.find("name"); n != e.end()) {
+        if (n->is_string() && IsValidObjectName(n->get<std::string>())) go->name = n->get<std::string>();
+        else ctx.Error(JsonChild(path, "name"), kNameRule);
+    }
+    ReadCommonKeys(e, path, go, scope);
+    if (auto o = e.find("overrides"); o != e.end()) ApplyOverrides(*o, JsonChild(path, "overrides"), go, scope);
+    return go;
+}
+
+void SceneReader::ApplyOverrides(const Json& overrides, const std::string& path, GameObject* root, Scope& scope) {
+    LoadContext& ctx = scope.ctx;
+    if (!overrides.is_object()) {
+        ctx.Error(path, "expected an object of overrides {\"Child/Path:Type.field\": value}, got " +
+                            DescribeJson(overrides));
+        return;
+    }
+    std::vector<std::pair<std::string, OverrideKey>> done;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        const std::string& key = it.key();
+        if (IsCommentKey(key)) continue;
+        std::string kpath = JsonChild(path, key);
+        OverrideKey k;
+        if (!ParseOverrideKey(key, k)) {
+            ctx.Error(kpath, "malformed override key " + QuoteContent(key) +
+                                 " (write \"Child/Path:Type.field\" or \"Child/Path:active\"; \"\" before ':' is the "
+                                 "piece's root)");
+            continue;
+        }
+        bool overlaps = false;
+        for (const auto& [otherKey, other] : done)
+            if (Overlap(k, other)) {
+                ctx.Error(kpath, "overrides " + QuoteContent(otherKey) + " and " + QuoteContent(key) + " overlap");
+                overlaps = true;
+                break;
+            }
+        if (overlaps) continue;
+        done.emplace_back(key, k);
+
+        GameObject* target = k.object.empty() ? root : root->FindChild(k.object);
+        if (!target) {
+            ctx.Error(kpath, "no object " + QuoteContent(k.object) + " in the included piece");
+            continue;
+        }
+        if (!k.property.empty()) {
+            ApplyProperty(ctx, k.property, *it, kpath, target);
+            continue;
+        }
+        const ComponentType* type = ComponentRegistry::Get().Find(k.component.type);
+        if (!type) {
+            ctx.Error(kpath, "unknown component type " + QuoteContent(k.component.type));
+            continue;
+        }
+        Component* c = NthOfType(*target, *type, k.component.index);
+        if (!c) {
+            ctx.Error(kpath, QuoteContent(k.object.empty() ? target->name : k.object) + " has no " +
+                                 TypeWithIndex(k.component));
+            continue;
+        }
+        FieldOverride writer(ctx, k.steps, *it, kpath);
+        try {
+            c->Reflect(writer);
+        } catch (const std::exception& ex) {
+            ctx.Error(kpath, std::string(c->typeName()) + " fields cannot be read: " + ex.what());
+        }
+        writer.ReportUnmatched(c->typeName());
+    }
+}
+
+GameObject* SceneReader::FindInScope(const Scope& scope, const std::string& objectPath) const {
+    size_t slash = objectPath.find('/');
+    std::string first = objectPath.substr(0, slash);
+    for (GameObject* r : scope.roots) {
+        if (r->name != first) continue;
+        if (slash == std::string::npos) return r;
+        return r->FindChild(std::string_view(objectPath).substr(slash + 1));
+    }
+    return nullptr;
+}
+
+void SceneReader::Link(Scope& scope) {
+    const LoadContext& ctx = scope.ctx;
+    const ComponentRegistry& registry = ComponentRegistry::Get();
+    for (PendingLink& link : scope.links) {
+        std::string shown = QuoteContent("@" + link.text);
+        RefText r;
+        if (!ParseRefText(link.text, r)) {
+            ctx.Error(link.path, "malformed reference " + shown + " (write \"@Root/Child\" or \"@Root/Child:Type#n\")");
+            continue;
+        }
+        GameObject* go = FindInScope(scope, r.object);
+        if (!go) {
+            ctx.Error(link.path, "dangling reference " + shown + ": no object " + QuoteContent(r.object) + " in this file");
+            continue;
+        }
+        const ComponentType* type = nullptr;
+        if (!r.type.empty()) {
+            type = registry.Find(r.type);
+            if (!type) {
+                ctx.Error(link.path, "unknown component type " + QuoteContent(r.type) + " in reference " + shown);
+                continue;
+            }
+        }
+        auto named = [&]() -> Component* {
+            Component* c = NthOfType(*go, *type, r.index);
+            if (!c) ctx.Error(link.path, "dangling reference " + shown + ": " + QuoteContent(r.object) + " has no " +
+                                             TypeWithIndex(r));
+            return c;
+        };
+
+        if (link.kind == PendingLink::Kind::Ref) {
+            RefSlot& slot = link.slot;
+            if (slot.target != RefTarget::Component) {
+                if (type) {
+                    ctx.Error(link.path, shown + " names a component; the field wants a " + slot.typeName);
+                    continue;
+                }
+                *slot.handle = go->handle();
+                continue;
+            }
+            Component* c = nullptr;
+            if (type) {
+                c = named();
+                if (!c) continue;
+                if (!slot.accepts(c)) {
+                    ctx.Error(link.path, shown + " is a " + c->typeName() + "; the field wants a " + slot.typeName);
+                    continue;
+                }
+            } else {
+                for (const auto& each : go->components())
+                    if (slot.accepts(each.get())) {
+                        c = each.get();
+                        break;
+                    }
+                if (!c) {
+                    ctx.Error(link.path, "dangling reference " + shown + ": " + QuoteContent(r.object) + " has no " +
+                                             slot.typeName);
+                    continue;
+                }
+            }
+            *slot.handle = c->handle();
+            continue;
+        }
+
+        // A binding: the target must have the method, and the argument must fit it.
+        Component* c = nullptr;
+        const MethodInfo* method = nullptr;
+        if (type) {
+            c = named();
+            if (!c) continue;
+            method = registry.FindMethod(*c, link.method);
+            if (!method) {
+                ctx.Error(link.path, std::string(c->typeName()) + " has no method " + QuoteContent(link.method));
+                continue;
+            }
+        } else {
+            for (const auto& each : go->components())
+                if ((method = registry.FindMethod(*each, link.method))) {
+                    c = each.get();
+                    break;
+                }
+            if (!c) {
+                ctx.Error(link.path, "no component of " + QuoteContent(r.object) + " has a method " +
+                                         QuoteContent(link.method));
+                continue;
+            }
+        }
+        std::string apath = JsonChild(link.path, "arg");
+        std::string what = "method " + QuoteContent(link.method) + " of " + c->typeName() + " takes " +
+                           ArgKindText(method->arg);
+        const Json& a = link.arg;
+        BindingArg arg;
+        bool ok = true;
+        if (method->arg == ArgKind::None) {
+            ok = a.is_null();
+        } else if (a.is_null()) {
+            ctx.Error(link.path, what + ": give \"arg\"");
+            continue;
+        } else if (method->arg == ArgKind::Int) {
+            ok = a.is_number_integer() && a.get<int64_t>() >= INT32_MIN && a.get<int64_t>() <= INT32_MAX &&
+                 !(a.is_number_unsigned() && a.get<uint64_t>() > INT32_MAX);
+            if (ok) arg = static_cast<int>(a.get<int64_t>());
+        } else if (method->arg == ArgKind::Float) {
+            ok = a.is_number() && std::isfinite(a.get<double>()) && std::fabs(a.get<double>()) <= FLT_MAX;
+            if (ok) arg = a.get<float>();
+        } else if (method->arg == ArgKind::Bool) {
+            ok = a.is_boolean();
+            if (ok) arg = a.get<bool>();
+        } else {
+            ok = a.is_string();
+            if (ok) arg = a.get<std::string>();
+        }
+        if (!ok) {
+            ctx.Error(apath, what + ", got " + (a.is_number() ? a.dump() : DescribeJson(a)));
+            continue;
+        }
+        link.binding->target = Ref<Component>::FromHandle(c->handle());
+        link.binding->method = link.method;
+        link.binding->arg = std::move(arg);
+    }
+    scope.links.clear();
+}
+
+void SceneReader::CheckComponents() {
+    for (const Built& b : built_) {
+        Component* c = world_.ResolveComponent(b.handle);
+        if (!c) continue;
+        std::string why;
+        try {
+            why = c->CheckFields();
+        } catch (const std::exception& ex) {
+            why = std::string("CheckFields failed: ") + ex.what();
+        }
+        if (why.empty()) continue;
+        errors_.Add(b.file, b.path, why + b.site);
+        failed_ = true;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/sdk/Analytics.h"
+
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Debug.h"
+
+namespace engine {
+namespace {
+std::shared_ptr<AnalyticsSink>& CurrentSink() {
+    static std::shared_ptr<AnalyticsSink> sink;
+    return sink;
+}
+}  // namespace
+
+void RecordingAnalytics::LogEvent(std::string_view name, const AnalyticsParams& params) {
+    events.push_back({std::string(name), params});
+}
+
+std::vector<std::string> RecordingAnalytics::Names() const {
+    std::vector<std::string> out;
+    for (const auto& e : events) out.push_back(e.name);
+    return out;
+}
+
+int RecordingAnalytics::Count(std::string_view name) const {
+    int n = 0;
+    for (const auto& e : events)
+        if (e.name == name) ++n;
+    return n;
+}
+
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file) : file_(std::move(file)) {
+    out_.open(file_, std::ios::app);
+    if (!out_) Debug::LogError("analytics: cannot open " + file_.string() + "; events will be dropped");
+}
+
+void JsonLinesAnalytics::LogEvent(std::string_view name, const AnalyticsParams& params) {
+    nlohmann::ordered_json line;
+    line["t"] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    line["event"] = std::string(name);
+    nlohmann::ordered_json p = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : params)
+        std::visit([&](const auto& v) { p[key] = v; }, value);
+    line["params"] = std::move(p);
+    std::lock_guard lock(mutex_);
+    if (!out_) return;
+    // Invalid UTF-8 in a name must not end the game: replace it.
+    out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    out_.flush();
+    if (!out_ && !reportedFailure_) {
+        reportedFailure_ = true;
+        Debug::LogError("analytics: writing " + file_.string() + " failed");
+    }
+}
+
+void Analytics::SetSink(std::shared_ptr<AnalyticsSink> sink) { CurrentSink() = std::move(sink); }
+AnalyticsSink* Analytics::Sink() { return CurrentSink().get(); }
+void Analytics::LogEvent(std::string_view name, const AnalyticsParams& params) {
+    if (auto* s = CurrentSink().get()) s->LogEvent(name, params);
+}
+
+}  // namespace engine
