@@ -14,7 +14,7 @@ bool ParseNumber(const char* s, T& out) {
 }  // namespace
 
 const char* AppOptions::Usage() {
-    return "usage: shiverhall [--headless] [--frames N] [--frame-time SECONDS] [--seed N] [--data-dir DIR]";
+    return "usage: shiverhall [--headless] [--frames N] [--frame-time SECONDS] [--seed N] [--data-dir DIR] [--content DIR]";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -55,6 +55,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             const char* v = value("--data-dir");
             if (!v) return std::nullopt;
             o.dataDir = std::filesystem::path(v);
+        } else if (a == "--content") {
+            const char* v = value("--content");
+            if (!v) return std::nullopt;
+            o.contentDir = std::filesystem::path(v);
         } else {
             o.rest.push_back(a);
         }

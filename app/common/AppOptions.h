@@ -14,6 +14,7 @@ struct AppOptions {
     double frameTime = 1.0 / 60.0;   // the fixed frame time of headless runs
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> contentDir;  // default: the content/ folder of the build
     std::vector<std::string> rest;   // arguments the parser did not know
 
     /// Parses argv; on a malformed value returns nullopt and sets error.

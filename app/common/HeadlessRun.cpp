@@ -5,6 +5,8 @@
 #include "engine/base/DataDir.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
+#include "engine/data/ContentLibrary.h"
+#include "engine/sdk/Analytics.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -27,9 +29,20 @@ int RunHeadless(const AppOptions& options) {
         return 1;
     }
 
+    Analytics::SetSink(std::make_shared<JsonLinesAnalytics>(dataDir / "analytics.jsonl"));
+
     World world;
-    // The loading scene; later the scene files take its place.
-    world.SetScenes({[](World& w) { w.CreateObject("Loading"); }});
+    auto& content = world.Service<ContentLibrary>();
+    if (options.contentDir) content.SetRoot(*options.contentDir);
+    ContentErrors errors;
+    auto scenes = content.LoadBuildList(errors);
+    if (!errors.empty() || scenes.empty()) {
+        // Broken content never starts: the player's store is untouched.
+        for (const auto& line : errors.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "shiverhall: the content is broken (%zu errors); not starting\n", errors.lines().size());
+        return 1;
+    }
+    world.SetScenes(std::move(scenes));
     world.LoadSceneNow(0);
 
     const int frames = options.frames >= 0 ? options.frames : 180;
