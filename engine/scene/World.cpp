@@ -680,6 +680,7 @@ void World::Step(double frameTime) {
     input.BeginFrame();
     RunPhase(FramePhase::Input, time.deltaTime);
     input.ApplyQueued();
+    RunPhase(FramePhase::InputApplied, time.deltaTime);
 
     fixedAccumulator_ += time.deltaTime;
     int steps = 0;

@@ -2,7 +2,8 @@
 // The world owns every object and component and is the only caller of their hooks.
 //
 // One frame (Step):
-//   1. input: the input phase hooks (backends poll, scripts feed)
+//   1. input: the input phase hooks (backends poll, scripts feed), the queued events applied,
+//      then the input-applied hooks (pointer routing)
 //   2. physics: the fixed steps that are due (0.02 s of game time each, at most
 //      maxPhysicsStepsPerFrame): FixedUpdate of started components, then the physics phase
 //      hooks (simulation, then trigger and contact callbacks)
@@ -50,7 +51,9 @@ public:
     virtual ~WorldService() = default;
 };
 
-enum class FramePhase { Input, Physics, Tweens, CameraDirector, Render };
+/// Input hooks run before the frame's input is applied (backends push events there);
+/// InputApplied hooks run right after (pointer routing reads the applied input).
+enum class FramePhase { Input, InputApplied, Physics, Tweens, CameraDirector, Render };
 
 class World {
 public:
@@ -209,7 +212,7 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;
     // Per phase; boxed so a hook may add hooks while its phase runs.
-    std::vector<std::unique_ptr<PhaseHook>> hooks_[5];
+    std::vector<std::unique_ptr<PhaseHook>> hooks_[6];
     int runningPhases_ = 0;
     std::vector<DelayedCall> calls_;
     std::vector<SceneBuilder> scenes_;
