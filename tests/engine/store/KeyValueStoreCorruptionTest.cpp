@@ -16,45 +16,18 @@
 #include <vector>
 
 #include "engine/base/Debug.h"
+#include "support/TempDir.h"
+#include "support/WorldFixture.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace engine {
 namespace {
 namespace fs = std::filesystem;
+using testsupport::LogCapture;
+using testsupport::TempDir;
 using Bytes = std::vector<unsigned char>;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "shiverhall-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
 
-private:
-    fs::path path_;
-};
-
-class LogCapture {
-public:
-    LogCapture() {
-        Debug::SetEchoToStderr(false);
-        Debug::SetSink([this](LogKind kind, std::string_view line) {
-            if (kind == LogKind::Error) errors.emplace_back(line);
-        });
-    }
-    ~LogCapture() {
-        Debug::SetSink(nullptr);
-        Debug::SetEchoToStderr(true);
-    }
-    std::vector<std::string> errors;
-};
 
 fs::path Plus(const fs::path& p, const char* suffix) {
     fs::path out = p;
