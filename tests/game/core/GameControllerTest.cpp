@@ -1,6 +1,7 @@
 #include "support/CoreSceneFixture.h"
 
 #include "game/core/PreConsts.h"
+#include "game/core/ProgressRules.h"
 #include "game/core/Prefs.h"
 #include "game/ui/ItemRewardsPopup.h"
 #include "game/ui/PopupManager.h"
@@ -208,4 +209,18 @@ TEST_F(GameControllerTest, DeveloperKeysRaiseTheLevelAndAddToys) {
     EXPECT_EQ(Prefs::LEVEL, 1);
     EXPECT_EQ(Prefs::SAVE_TOYS, 5);
     EXPECT_EQ(world->targetFrameRate, 60);
+}
+
+TEST_F(GameControllerTest, FirstRunSettingsOnceThenFromTheStoredSensitivity) {
+    gc->speedPlayer = 3;
+    FirstRunSettings();
+    EXPECT_EQ(Prefs::FIRSTGAME, 1);
+    EXPECT_FLOAT_EQ(Prefs::SAVESENDITIVITY, 0.5f);
+    EXPECT_FLOAT_EQ(gc->speedPlayer, 10.0f);
+    EXPECT_FLOAT_EQ(gc->rotationCamPlayer, 2.0f);
+    Prefs::SAVESENDITIVITY = 1.0f;
+    ReopenStore();  // a later run of the application
+    FirstRunSettings();
+    EXPECT_FLOAT_EQ(Prefs::SAVESENDITIVITY, 1.0f);
+    EXPECT_FLOAT_EQ(gc->rotationCamPlayer, 1.0f * 0.9f + 1.5f);
 }
