@@ -1,10 +1,12 @@
 #include "engine/sdk/Analytics.h"
 
+#include <atomic>
 #include <chrono>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Debug.h"
+#include "engine/sdk/AnalyticsUploader.h"
 
 namespace engine {
 namespace {
@@ -12,6 +14,8 @@ std::shared_ptr<AnalyticsSink>& CurrentSink() {
     static std::shared_ptr<AnalyticsSink> sink;
     return sink;
 }
+// Atomic: the dependency check of some services completes on a worker thread.
+std::atomic<bool> g_collectionEnabled{true};
 }  // namespace
 
 void RecordingAnalytics::LogEvent(std::string_view name, const AnalyticsParams& params) {
@@ -44,10 +48,15 @@ void JsonLinesAnalytics::LogEvent(std::string_view name, const AnalyticsParams& 
     for (const auto& [key, value] : params)
         std::visit([&](const auto& v) { p[key] = v; }, value);
     line["params"] = std::move(p);
-    std::lock_guard lock(mutex_);
-    if (!out_) return;
     // Invalid UTF-8 in a name must not end the game: replace it.
-    out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::lock_guard lock(mutex_);
+    if (uploader_) {
+        uploader_->Enqueue(text);
+        uploader_->PumpLog();
+    }
+    if (!out_) return;
+    out_ << text << '\n';
     out_.flush();
     if (!out_ && !reportedFailure_) {
         reportedFailure_ = true;
@@ -55,10 +64,18 @@ void JsonLinesAnalytics::LogEvent(std::string_view name, const AnalyticsParams& 
     }
 }
 
+void JsonLinesAnalytics::SetUploader(std::shared_ptr<AnalyticsUploader> uploader) {
+    std::lock_guard lock(mutex_);
+    uploader_ = std::move(uploader);
+}
+
 void Analytics::SetSink(std::shared_ptr<AnalyticsSink> sink) { CurrentSink() = std::move(sink); }
 AnalyticsSink* Analytics::Sink() { return CurrentSink().get(); }
 void Analytics::LogEvent(std::string_view name, const AnalyticsParams& params) {
+    if (!g_collectionEnabled.load()) return;
     if (auto* s = CurrentSink().get()) s->LogEvent(name, params);
 }
+void Analytics::SetCollectionEnabled(bool enabled) { g_collectionEnabled = enabled; }
+bool Analytics::CollectionEnabled() { return g_collectionEnabled.load(); }
 
 }  // namespace engine

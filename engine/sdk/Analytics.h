@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class AnalyticsUploader;
+
 /// One event parameter value.
 using AnalyticsValue = std::variant<int64_t, double, std::string>;
 /// Parameters in the order the caller gave them.
@@ -47,8 +49,12 @@ public:
     explicit JsonLinesAnalytics(std::filesystem::path file);
     void LogEvent(std::string_view name, const AnalyticsParams& params) override;
     const std::filesystem::path& file() const { return file_; }
+    /// Also hands every event's line to this uploader (none: the file only).
+    void SetUploader(std::shared_ptr<AnalyticsUploader> uploader);
+    AnalyticsUploader* uploader() const { return uploader_.get(); }
 
 private:
+    std::shared_ptr<AnalyticsUploader> uploader_;
     std::filesystem::path file_;
     std::ofstream out_;
     std::mutex mutex_;
@@ -61,6 +67,9 @@ public:
     static void SetSink(std::shared_ptr<AnalyticsSink> sink);
     static AnalyticsSink* Sink();
     static void LogEvent(std::string_view name, const AnalyticsParams& params = {});
+    /// Collection on (the default) or off: while off, events are dropped before the sink.
+    static void SetCollectionEnabled(bool enabled);
+    static bool CollectionEnabled();
 };
 
 }  // namespace engine

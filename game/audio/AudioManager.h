@@ -1,54 +1,108 @@
 #pragma once
-// Named sound effects on their own sources, the button click, the music, the music and sound
-// switches, and the random monster noise and snail voice loops.
-// (Until the audio step fills it in, this records names so the rest of the game can play them.)
+// The one place that plays sound: named sound effects, each on its own source (the same name
+// restarts, different names overlap), the button click, the two music sources, the music and
+// sound switches, and the random noise loop of the large monster and voice loop of the snail.
+// A single instance survives scene loads; a second one destroys its object in Awake, so the
+// manager belongs on a root object of its own.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "game/audio/Sound.h"
 
 namespace game {
 
 class AudioManager : public engine::Component {
     SH_COMPONENT(AudioManager)
 public:
+    /// The surviving instance.
     static inline engine::Ref<AudioManager> ins;
+    /// How many requested names `played` keeps.
+    static constexpr size_t kPlayedHistory = 64;
+
+    /// Sources the music switch mutes.
+    std::vector<engine::Ref<engine::AudioSource>> settingsMusic;
+    /// Sources the sound switch mutes.
+    std::vector<engine::Ref<engine::AudioSource>> settingsSound;
+    /// Clips CreateSound builds the catalogue from.
+    std::vector<engine::AssetRef<engine::AudioClip>> audioClips;
+    engine::Ref<engine::AudioSource> sourceBackGround;
+    engine::Ref<engine::AudioSource> sourceBackGroundIngame;
+    engine::Ref<engine::AudioSource> sourceClick;
+    /// One source per catalogue entry, in the order of `sounds`.
+    std::vector<engine::Ref<engine::AudioSource>> audioSourceOncePlay;
+    engine::Ref<engine::AudioSource> randomVoiceSnail;
+    std::vector<engine::AssetRef<engine::AudioClip>> clipVoiceSnail;
+    engine::Ref<engine::AudioSource> randomNoiseThudra;
+    std::vector<engine::AssetRef<engine::AudioClip>> clipNoiseThudra;
+    /// Kept with the manager; nothing plays them.
+    std::vector<engine::AssetRef<engine::AudioClip>> clipMiniGameMap2;
+    /// The named-sound catalogue.
+    std::vector<Sound> sounds;
     /// Stop flag of the large monster's noise loop.
     bool checkRandomNnoiseThudra = false;
     /// Stop flag of the snail's voice loop.
     bool checkRandomSoundSnail = false;
-    /// Names played, in order (for tests of other parts of the game).
+    /// Names asked of PlayOther, oldest first (the last kPlayedHistory), known or not.
     std::vector<std::string> played;
 
-    void Reflect(engine::Reflector& r) override {
-        r("checkRandomNnoiseThudra", checkRandomNnoiseThudra)("checkRandomSoundSnail", checkRandomSoundSnail);
-    }
-    void Awake() override { ins = this; }
-    /// Plays the catalogue entry with this name on its own source (the same name restarts).
-    void PlayOther(std::string_view nameSound) { played.emplace_back(nameSound); }
-    /// Stops the source of the first entry with this name.
-    void StopOther(std::string_view nameSound) {}
+    void Reflect(engine::Reflector& r) override;
+    /// Refuses a catalogue with fewer sources than entries, a volume outside 0..1 or a name given twice.
+    std::string CheckFields() const override;
+    /// Takes the `ins` slot and survives scene loads, or destroys its object when the slot is taken.
+    void Awake() override;
+    /// Numbers the catalogue and applies the stored music and sound switches.
+    void Start() override;
+
+    /// Plays the first catalogue entry with this exact name from its start on its own source
+    /// (restarting it); an unknown name does nothing.
+    void PlayOther(std::string_view nameSound);
+    /// Stops the source of the first entry with this name; an unknown name does nothing.
+    void StopOther(std::string_view nameSound);
     /// Stops every named sound.
-    void StopAllSound() {}
-    /// Plays the button click.
-    void Click() {}
-    void PlayBackGround() {}
-    void StopBackGround() {}
-    void PlayBackGroundIngame() {}
-    void StopBackGroundIngame() {}
-    /// Mutes (true) or unmutes the music sources.
-    void SettingsMusic(bool stage) {}
-    /// Mutes (true) or unmutes the sound-effect sources.
-    void SettingsSound(bool stage) {}
-    void PauseBg(bool win) {}
-    void ContinueBg() {}
-    /// Starts the large monster's random noise loop.
-    void RandomNoiseThudra() {}
-    /// Starts the snail's voice loop.
-    void PlayVoiceSnail() {}
-    /// Ends the snail's voice loop and stops its voice at once.
-    void StopVoiceSnail() {}
+    void StopAllSound();
+    /// Plays the button click from its start.
+    void Click();
+    /// Plays the background music from its start.
+    void PlayBackGround();
+    /// Stops the background music.
+    void StopBackGround();
+    /// Plays the in-game music from its start.
+    void PlayBackGroundIngame();
+    /// Stops the in-game music.
+    void StopBackGroundIngame();
+    /// Mutes (true) or unmutes every music source.
+    void SettingsMusic(bool stage);
+    /// Mutes (true) or unmutes every sound-effect source.
+    void SettingsSound(bool stage);
+    /// Holds the background music for 2.7 s (win) or 4 s (loss), then resumes it.
+    void PauseBg(bool win);
+    /// Ends every routine of the manager and plays the background music, if it has a clip.
+    void ContinueBg();
+    /// Starts the large monster's noise loop: a random noise every 10 to 14 s until its flag is set.
+    void RandomNoiseThudra();
+    /// Starts the snail's voice loop: a random voice every 7 s until stopped outside play.
+    void PlayVoiceSnail();
+    /// Silences the snail's voice at once and lets its loop end once no chapter is in play.
+    void StopVoiceSnail();
+    /// Rebuilds the catalogue from audioClips: one entry per clip, named after it.
+    void CreateSound();
+
+    /// The noise loop itself (for callers that start it on the manager directly).
+    engine::Routine IeRandomNoiseThudra();
+    /// The voice loop itself.
+    engine::Routine IePlayVoiceSnail();
+
+private:
+    engine::Routine IePauseBg(bool win);
+    const Sound* Find(std::string_view nameSound) const;
+    engine::AudioSource* SourceOf(const Sound& s) const;
+    void NumberSounds();
+    static void Mute(const std::vector<engine::Ref<engine::AudioSource>>& sources, bool stage);
 };
 
 }  // namespace game

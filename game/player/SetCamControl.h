@@ -1,6 +1,6 @@
 #pragma once
-// The player's look, and the freeze of the controls for scripted scenes. (The drag look comes
-// with the player's step.)
+// The player's look, turned by dragging on the HUD's look pad, and the freeze of the player's
+// controls for scripted scenes.
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
@@ -8,29 +8,39 @@
 
 namespace game {
 
+class FixedTouchField;
+
 class SetCamControl : public engine::Component {
     SH_COMPONENT(SetCamControl)
 public:
     /// Look angles in degrees: x pitch, y yaw, z roll.
     glm::vec3 tempCamTarget{0};
+    /// Lowest pitch (looking up).
     float minCamAngle = -15;
+    /// Highest pitch (looking down).
     float maxCamAngle = 35;
+    /// Degrees per pixel of finger travel per second, times the stored sensitivity.
     float sensitivityCam = 30;
+    /// What the player's virtual camera shows; hiding it hands the view to a scripted camera.
     engine::Ref<engine::Transform> camTarget;
 
     void Reflect(engine::Reflector& r) override {
         r("tempCamTarget", tempCamTarget)("minCamAngle", minCamAngle)("maxCamAngle", maxCamAngle)(
             "sensitivityCam", sensitivityCam)("camTarget", camTarget);
     }
+    /// Starts every activation looking straight ahead (yaw 0).
     void OnEnable() override { tempCamTarget = glm::vec3(0); }
-    /// Freezes the player for a scripted scene: the view goes to the scene's camera.
-    void SetCamTargetFalse() {
-        if (engine::Transform* t = camTarget.get()) t->gameObject()->SetActive(false);
-    }
-    /// Gives the controls back at the scene's end.
-    void SetCamTargetTrue() {
-        if (engine::Transform* t = camTarget.get()) t->gameObject()->SetActive(true);
-    }
+    /// Turns the look by the pad's finger travel, pitch held within [minCamAngle, maxCamAngle].
+    void Update() override;
+    /// Freezes the player for a scripted scene: the view goes to the scene's camera, the tools
+    /// stop their walk, the step sound stops and the movement stick is let go and hidden.
+    void SetCamTargetFalse();
+    /// Gives the controls back at the scene's end (the stick's base shows at the next touch).
+    void SetCamTargetTrue();
+
+private:
+    FixedTouchField* LookPad();
+    engine::Ref<FixedTouchField> pad_;
 };
 
 }  // namespace game

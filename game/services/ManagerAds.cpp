@@ -1,5 +1,347 @@
 #include "game/services/ManagerAds.h"
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
+#include "engine/base/Debug.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/sdk/AdMediationService.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/Attribution.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/GameController.h"
+#include "game/core/PreConsts.h"
+#include "game/core/Prefs.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+using engine::AdError;
+using engine::AdInfo;
+using engine::AdPlacement;
+using engine::ImpressionData;
+using engine::OfferwallCredit;
+
+namespace {
+GamePlayUI* Hud() {
+    UIManager* ui = UIManager::ins.get();
+    return ui ? ui->gamePlay.get() : nullptr;
+}
+
+// One text per event argument for the handlers' log lines.
+std::string Detail(bool available) { return available ? "available" : "not available"; }
+std::string Detail(const std::string& instanceId) { return "instance " + instanceId; }
+template <class T>
+std::string Detail(const T& value) {
+    return engine::Describe(value);
+}
+template <class... A>
+std::string LogLine(const char* name, const A&... args) {
+    std::string line = std::string("ads: ") + name;
+    ((line += " | " + Detail(args)), ...);
+    return line;
+}
+}  // namespace
+
+const char* ManagerAds::Platform() {
+#if defined(__ANDROID__)
+    return "android";
+#elif defined(__APPLE__) && TARGET_OS_IPHONE
+    return "ios";
+#else
+    return "other";
+#endif
+}
+
+std::string ManagerAds::SelectAppKey(const std::string& platform, bool testMode, const std::string& settingsAndroidKey,
+                                     const std::string& android, const std::string& ios,
+                                     const std::string& unexpected) {
+    if (testMode) return settingsAndroidKey;
+    if (platform == "android") return android;
+    if (platform == "ios") return ios;
+    return unexpected;
+}
+
+engine::AdMediation* ManagerAds::Mediation() const { return mediation_.lock().get(); }
+
+float ManagerAds::IntervalSeconds() const {
+    return timeShowAds > 0 ? static_cast<float>(timeShowAds) : static_cast<float>(kDefaultTimeShowAds);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void ManagerAds::Start() {
+    world().DontDestroyOnLoad(gameObject());
+    auto& service = engine::AdMediationService::Of(world());
+    const engine::AdMediationSettings& settings = service.settings();
+    if (appKeyAndroid.empty()) appKeyAndroid = settings.appKeyAndroid;
+    if (appKeyIOS.empty()) appKeyIOS = settings.appKeyIOS;
+    if (appKeyUnexpected.empty()) appKeyUnexpected = settings.appKeyUnexpected;
+    appKey = SelectAppKey(Platform(), enableTestMode, settings.appKeyAndroid, appKeyAndroid, appKeyIOS,
+                          appKeyUnexpected);
+    mediation_ = service.shared();
+    engine::AdMediation& mediation = service.mediation();
+    mediation.ValidateIntegration();
+    mediation.Init(appKey);
+    Subscribe(mediation);
+    mediation.LoadInterstitial();
+    mediation.LoadRewardedVideo();
+    ShowBanner();
+}
+
+void ManagerAds::OnApplicationPause(bool paused) {
+    if (engine::AdMediation* m = Mediation()) m->OnApplicationPause(paused);
+}
+
+void ManagerAds::OnDestroy() {
+    // The listeners hold this component's handle, not its address; still, leave no trace.
+    if (auto alive = mediation_.lock())
+        for (auto& remove : unsubscribe_) remove();
+    unsubscribe_.clear();
+}
+
+template <class... A, class F>
+void ManagerAds::On(engine::UiEvent<A...>& event, const char* name, F action, bool logAfter) {
+    engine::Ref<ManagerAds> self(this);
+    int id = event.AddListener([self, name, action, logAfter](A... args) {
+        ManagerAds* m = self.get();
+        // Only the instance in the slot acts, so a second manager never reports twice.
+        if (!m || ManagerAds::ins.get() != m) return;
+        if (!logAfter) engine::Debug::Log(LogLine(name, args...));
+        action(*m, args...);
+        if (logAfter) engine::Debug::Log(LogLine(name, args...));
+    });
+    unsubscribe_.push_back([&event, id] { event.RemoveListener(id); });
+}
+
+void ManagerAds::Subscribe(engine::AdMediation& mediation) {
+    auto& e = mediation.events;
+    auto none = [](ManagerAds&, const auto&...) {};
+    auto reloadInterstitial = [](ManagerAds& m, const auto&...) {
+        if (auto* s = m.Mediation()) s->LoadInterstitial();
+    };
+    auto reloadRewarded = [](ManagerAds& m, const auto&...) {
+        if (auto* s = m.Mediation()) s->LoadRewardedVideo();
+    };
+
+    On(e.initializationCompleted, "initialisation complete", none);
+
+    On(e.interstitialReady, "interstitial ready", none);
+    On(e.interstitialLoadFailed, "interstitial load failed", reloadInterstitial);
+    On(e.interstitialOpened, "interstitial opened", none);
+    On(e.interstitialShowSucceeded, "interstitial show succeeded", none);
+    On(e.interstitialShowFailed, "interstitial show failed", none);
+    On(e.interstitialClicked, "interstitial clicked", none);
+    On(e.interstitialClosed, "interstitial closed", [](ManagerAds& m) {
+        if (auto* s = m.Mediation()) s->LoadInterstitial();
+        m.CompleteInterstitial();
+    });
+
+    On(e.rewardedOpened, "rewarded video opened", none);
+    On(e.rewardedClosed, "rewarded video closed", [](ManagerAds& m) {
+        if (auto* s = m.Mediation()) s->LoadRewardedVideo();
+        if (!m.receivedRewardComplete) m.CompleteRewarded(false);
+    });
+    On(e.rewardedAvailabilityChanged, "rewarded video availability changed", none);
+    On(e.rewardedStarted, "rewarded video started", none);
+    On(e.rewardedEnded, "rewarded video ended", none);
+    On(e.rewardedRewarded, "rewarded video rewarded", [](ManagerAds& m, const AdPlacement&) {
+        m.receivedRewardComplete = true;
+        m.CompleteRewarded(true);
+    });
+    // A failed show leaves the pending callback to be replaced by the next request.
+    On(e.rewardedShowFailed, "rewarded video show failed", reloadRewarded);
+    On(e.rewardedClicked, "rewarded video clicked", none);
+
+    On(e.demandOnlyInterstitialReady, "demand-only interstitial ready", none);
+    On(e.demandOnlyInterstitialLoadFailed, "demand-only interstitial load failed", reloadInterstitial);
+    On(e.demandOnlyInterstitialOpened, "demand-only interstitial opened", none);
+    On(e.demandOnlyInterstitialClosed, "demand-only interstitial closed", none);
+    On(e.demandOnlyInterstitialShowFailed, "demand-only interstitial show failed", none);
+    On(e.demandOnlyInterstitialClicked, "demand-only interstitial clicked", none);
+
+    On(e.demandOnlyRewardedLoaded, "demand-only rewarded video loaded", none);
+    On(e.demandOnlyRewardedLoadFailed, "demand-only rewarded video load failed", none);
+    On(e.demandOnlyRewardedOpened, "demand-only rewarded video opened", none);
+    On(e.demandOnlyRewardedClosed, "demand-only rewarded video closed", none);
+    On(e.demandOnlyRewardedShowFailed, "demand-only rewarded video show failed", none);
+    On(e.demandOnlyRewardedClicked, "demand-only rewarded video clicked", none);
+    On(e.demandOnlyRewardedRewarded, "demand-only rewarded video rewarded", none);
+
+    On(e.rewardedAdOpened, "rewarded ad opened", none);
+    On(e.rewardedAdClosed, "rewarded ad closed", none);
+    On(e.rewardedAdAvailable, "rewarded ad available", none);
+    On(e.rewardedAdUnavailable, "rewarded ad unavailable", none);
+    On(e.rewardedAdShowFailed, "rewarded ad show failed", none);
+    On(e.rewardedAdRewarded, "rewarded ad rewarded", none);
+    On(e.rewardedAdClicked, "rewarded ad clicked", none);
+
+    On(e.bannerLoaded, "banner loaded", none);
+    On(e.bannerLoadFailed, "banner load failed", [](ManagerAds& m, const AdError&) {
+        m.HideBanner();
+        m.ShowBanner();
+    });
+    On(e.bannerClicked, "banner clicked", none);
+    On(e.bannerScreenPresented, "banner screen presented", none);
+    On(e.bannerScreenDismissed, "banner screen dismissed", none);
+    On(e.bannerLeftApplication, "banner left application", none);
+
+    On(e.offerwallAvailable, "offer wall availability changed", none);
+    On(e.offerwallOpened, "offer wall opened", none);
+    On(e.offerwallShowFailed, "offer wall show failed", none);
+    On(e.offerwallCredited, "offer wall credited", none);
+    On(e.offerwallCreditsFailed, "offer wall credits failed", none);
+    On(e.offerwallClosed, "offer wall closed", none);
+
+    On(e.impressionSuccess, "impression success", none);
+    On(
+        e.impressionDataReady, "impression data ready",
+        [](ManagerAds& m, const ImpressionData& data) { m.ReportRevenue(data); }, true);
+}
+
+// ---------------------------------------------------------------- countdown
+
+void ManagerAds::CheckShowAds(float timeInter) {
+    requestedInterval = timeInter;
+    // One countdown at a time: a revive or a quick chapter change restarts it rather than
+    // adding a second routine on the same counter.
+    StopRoutine("CheckShowAds");
+    StartRoutine(Countdown(), "CheckShowAds");
+}
+
+engine::Routine ManagerAds::Countdown() {
+    if (timeShowAds <= 0)
+        engine::Debug::Log("ads: interval " + std::to_string(timeShowAds) + " s is not positive; counting " +
+                           std::to_string(kDefaultTimeShowAds) + " s");
+    timeShowAdsInGame = IntervalSeconds();
+    while (true) {
+        GameController* gc = GameController::ins.get();
+        if (!gc || !gc->inGame) co_return;
+        if (timeShowAdsInGame <= 0) timeShowAdsInGame = IntervalSeconds();
+        co_await engine::WaitForSeconds(1);
+        timeShowAdsInGame -= 1;
+        float left = timeShowAdsInGame;
+        GamePlayUI* hud = Hud();
+        if (hud && left <= 3) hud->ShowAdsInGame(true, left > 0 ? left : 0);
+        // At or below zero: a remainder that skipped past 0 still fires instead of stalling.
+        if (left <= 0) {
+            if ((hud = Hud())) hud->ShowAdsInGame(false, 0);
+            ShowInterstitial();
+        }
+    }
+}
+
+engine::Routine ManagerAds::CoolDown() {
+    co_await engine::WaitForSeconds(IntervalSeconds());
+    checkShowFull = false;
+}
+
+bool ManagerAds::CoolingDown() {
+    // The countdown's request and the end of the cool-down fall on the same frame, and the
+    // countdown's routine is the older one, so it would run first and find the latch still
+    // set: every second in-game interstitial would be lost. The clock decides instead.
+    if (checkShowFull && world().time.time >= coolDownEndsAt_ - 1e-4) {
+        StopRoutine("CoolDown");
+        checkShowFull = false;
+    }
+    return checkShowFull;
+}
+
+// ---------------------------------------------------------------- showing
+
+void ManagerAds::PreShow() {
+    GameController* gc = GameController::ins.get();
+    if (Prefs::SAVE_REMOTECONTROL == 1 && gc)
+        if (engine::Animator* a = gc->animRemoteControl.get()) a->SetEnabled(false);
+    if (Prefs::SAVE_HANDCONTROL == 1 && gc)
+        if (engine::Animator* a = gc->animhandControl.get()) a->SetInteger(PreConsts::ANIM_CHANGEANIMRUN, 0);
+    if (AudioManager* audio = AudioManager::ins.get()) audio->StopOther(PreConsts::AUDIO_STEP);
+    if (GamePlayUI* hud = Hud())
+        if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
+            stick->SetInput({0, 0});
+            stick->ShowBackground(false);
+        }
+}
+
+void ManagerAds::ShowInterstitial(std::function<void()> callback) {
+    engine::AdMediation* m = Mediation();
+    if (!CoolingDown() && m && m->IsInterstitialReady()) {
+        PreShow();
+        checkShowFull = true;
+        coolDownEndsAt_ = world().time.time + IntervalSeconds();
+        StartRoutine(CoolDown(), "CoolDown");
+        OnInterstitialClosed = std::move(callback);
+        m->ShowInterstitial();
+        engine::Analytics::LogEvent(PreConsts::FB_INTER_AD_SHOW);
+        return;
+    }
+    if (callback) world().Guard(this, "interstitial callback", callback);
+}
+
+void ManagerAds::ShowRewarded(std::function<void(bool)> callback) {
+    OnCompleteRewardMethod = std::move(callback);
+    receivedRewardComplete = false;
+    engine::AdMediation* m = Mediation();
+    if (m && m->IsRewardedVideoAvailable()) {
+        PreShow();
+        m->ShowRewardedVideo();
+        engine::Analytics::LogEvent(PreConsts::FB_VIDEO_REWARD_AD_SHOW);
+        return;
+    }
+    CompleteRewarded(false);
+}
+
+void ManagerAds::CompleteRewarded(bool value) {
+    if (!OnCompleteRewardMethod) return;
+    // Cleared before the call: a callback that asks for another video sets its own.
+    auto callback = std::move(OnCompleteRewardMethod);
+    OnCompleteRewardMethod = nullptr;
+    world().Guard(this, "rewarded callback", [&] { callback(value); });
+}
+
+void ManagerAds::CompleteInterstitial() {
+    if (!OnInterstitialClosed) return;
+    auto callback = std::move(OnInterstitialClosed);
+    OnInterstitialClosed = nullptr;
+    world().Guard(this, "interstitial callback", callback);
+}
+
+void ManagerAds::ShowBanner() {
+    if (engine::AdMediation* m = Mediation()) m->LoadBanner(engine::BannerSize::BANNER, bannerPosition);
+}
+
+void ManagerAds::HideBanner() {
+    if (engine::AdMediation* m = Mediation()) m->DestroyBanner();
+}
+
+// ---------------------------------------------------------------- revenue
+
+void ManagerAds::ReportRevenue(const ImpressionData& data) {
+    if (!data.revenue) {
+        engine::Debug::LogError("ads: impression without a revenue value; not reported");
+        return;
+    }
+    double revenue = *data.revenue;
+    engine::AdRevenueRecord record;
+    record.source = "ironsource_sdk";
+    record.revenue = revenue;
+    record.currency = "USD";
+    record.adRevenueNetwork = data.adNetwork;
+    record.adRevenueUnit = data.adUnit;
+    record.adRevenuePlacement = data.placement;
+    engine::Attribution::TrackAdRevenue(record);
+    engine::Analytics::LogEvent("ad_impression", {{"ad_platform", std::string("ironSource")},
+                                                  {"ad_source", data.adNetwork},
+                                                  {"ad_unit_name", data.adUnit},
+                                                  {"ad_format", data.instanceName},
+                                                  {"currency", std::string("USD")},
+                                                  {"value", revenue}});
+}
+
+}  // namespace game
 
 SH_REGISTER_COMPONENT(game::ManagerAds);

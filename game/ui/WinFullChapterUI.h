@@ -1,5 +1,5 @@
 #pragma once
-// The win screen after the last chapter.
+// The win screen after the last chapter: its one button leads home after an interstitial.
 #include "game/ui/UIControl.h"
 
 namespace game {
@@ -7,7 +7,10 @@ namespace game {
 class WinFullChapterUI : public UIControl {
     SH_COMPONENT(WinFullChapterUI)
 public:
+    /// Lighting, camera canvas, the win event and the win sound.
     void OnEnable() override;
+    /// Click, an interstitial request, then the home screen.
+    void NoThanks();
 };
 
 }  // namespace game

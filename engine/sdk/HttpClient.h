@@ -1,0 +1,84 @@
+#pragma once
+// Blocking HTTP for the outside services, called from their worker threads only. One
+// implementation on libcurl; tests talk to a loopback server through the same one.
+//
+// What every request gets, whatever the caller asks: http and https only (no redirects, so
+// a redirect cannot switch scheme or host), TLS peer and host verification on, a total and a
+// connect timeout, a cap on the response size, and an abort flag the owner can raise to end
+// a transfer at once (shutdown).
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// One request.
+struct HttpRequest {
+    /// "GET" or "POST".
+    std::string method = "GET";
+    std::string url;
+    /// Extra header lines, "Name: value".
+    std::vector<std::string> headers;
+    /// The POST body.
+    std::string body;
+    double timeoutSeconds = 10;
+    double connectTimeoutSeconds = 5;
+    /// A longer answer fails with TooLarge.
+    size_t maxResponseBytes = 64 * 1024;
+    /// When set and raised, the transfer ends with Canceled.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+/// How a request ended.
+enum class HttpOutcome {
+    Answered,  // the server answered; see status
+    TimedOut,
+    TooLarge,
+    Canceled,
+    Refused,   // the URL is not http(s) or malformed; nothing was sent
+    Failed,    // no answer: connection, DNS or TLS failure
+};
+
+/// One answer.
+struct HttpResponse {
+    HttpOutcome outcome = HttpOutcome::Failed;
+    /// The HTTP status when the server answered.
+    long status = 0;
+    std::string body;
+    /// Why it failed, fit for a log line (never the URL's query or a header value).
+    std::string error;
+    /// The Retry-After header in seconds, or -1 when absent or not a number of seconds.
+    long retryAfterSeconds = -1;
+
+    /// True for an answer with a 2xx status.
+    bool ok() const { return outcome == HttpOutcome::Answered && status >= 200 && status < 300; }
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    /// Sends the request and waits for the whole answer; never throws.
+    virtual HttpResponse Send(const HttpRequest& request) = 0;
+    /// True when a connection (with its TLS handshake for https) to the URL's host and port
+    /// opens within the timeout; sends no request.
+    virtual bool CanConnect(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel) = 0;
+};
+
+/// The libcurl implementation; safe to use from several threads at once.
+class CurlHttpClient final : public HttpClient {
+public:
+    CurlHttpClient();
+    HttpResponse Send(const HttpRequest& request) override;
+    bool CanConnect(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel) override;
+};
+
+/// The URL's scheme in lower case ("https"), or "" when it has none.
+std::string UrlScheme(std::string_view url);
+/// True for an http:// or https:// URL.
+bool IsHttpUrl(std::string_view url);
+/// The URL without user info, query and fragment, for log lines.
+std::string RedactUrl(std::string_view url);
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+#include "engine/sdk/RemoteConfigSource.h"
+
+#include <system_error>
+#include <vector>
+
+#include "engine/sdk/ServiceFiles.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Percent escapes decoded; nullopt for a broken escape or an encoded NUL.
+std::optional<std::string> PercentDecode(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\0') return std::nullopt;
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        const int hi = i + 1 < s.size() ? HexValue(s[i + 1]) : -1;
+        const int lo = i + 2 < s.size() ? HexValue(s[i + 2]) : -1;
+        if (hi < 0 || lo < 0) return std::nullopt;
+        const char c = static_cast<char>(hi * 16 + lo);
+        if (c == '\0') return std::nullopt;
+        out += c;
+        i += 2;
+    }
+    return out;
+}
+
+fs::path Resolve(const fs::path& p) {
+    std::error_code ec;
+    fs::path r = fs::weakly_canonical(p, ec);
+    return ec ? p.lexically_normal() : r;
+}
+
+}  // namespace
+
+bool IsInsideFolder(const fs::path& path, const fs::path& root) {
+    if (root.empty()) return false;
+    const fs::path p = Resolve(path);
+    const fs::path r = Resolve(root);
+    auto pi = p.begin();
+    for (auto ri = r.begin(); ri != r.end(); ++ri, ++pi) {
+        // A trailing separator of the root shows up as an empty last element.
+        if (ri->empty() && std::next(ri) == r.end()) return true;
+        if (pi == p.end() || *pi != *ri) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const RemoteConfigSource> RemoteConfigSource::Create(const std::string& url, const fs::path& contentDir,
+                                                                     const fs::path& dataDir, SourceLimits limits,
+                                                                     std::shared_ptr<HttpClient> http,
+                                                                     std::string& whyNot) {
+    std::shared_ptr<RemoteConfigSource> s(new RemoteConfigSource());
+    s->url_ = url;
+    s->display_ = RedactUrl(url);
+    s->limits_ = std::move(limits);
+    s->http_ = std::move(http);
+    const std::string scheme = UrlScheme(url);
+    if (scheme == "http" || scheme == "https") {
+        if (!IsHttpUrl(url)) {
+            whyNot = "the URL \"" + s->display_ + "\" is malformed";
+            return nullptr;
+        }
+        if (!s->http_) s->http_ = std::make_shared<CurlHttpClient>();
+        return s;
+    }
+    if (scheme != "file") {
+        whyNot = "the URL \"" + s->display_ + "\" has scheme \"" + scheme + "\"; only http, https and file are allowed";
+        return nullptr;
+    }
+    std::string_view rest = std::string_view(url).substr(5);
+    if (!rest.starts_with("//")) {
+        whyNot = "the file URL \"" + s->display_ + "\" must start with file://";
+        return nullptr;
+    }
+    rest.remove_prefix(2);
+    std::string pathText;
+    auto placeholder = [&](std::string_view name, const fs::path& dir) {
+        if (!rest.starts_with(name)) return false;
+        if (dir.empty()) {
+            whyNot = "the file URL \"" + s->display_ + "\" names " + std::string(name) + " but that folder is not known";
+            pathText.clear();
+            return true;
+        }
+        pathText = dir.string() + std::string(rest.substr(name.size()));
+        return true;
+    };
+    if (!placeholder("{content}", contentDir) && !placeholder("{data}", dataDir)) {
+        if (rest.starts_with("localhost/")) rest.remove_prefix(9);
+        if (!rest.starts_with("/")) {
+            whyNot = "the file URL \"" + s->display_ + "\" names a host; only local files are allowed";
+            return nullptr;
+        }
+        pathText = std::string(rest);
+    }
+    if (pathText.empty()) {
+        if (whyNot.empty()) whyNot = "the file URL \"" + s->display_ + "\" has no path";
+        return nullptr;
+    }
+    if (pathText.find_first_of("?#") != std::string::npos) pathText = pathText.substr(0, pathText.find_first_of("?#"));
+    auto decoded = PercentDecode(pathText);
+    if (!decoded || !fs::path(*decoded).is_absolute()) {
+        whyNot = "the file URL \"" + s->display_ + "\" has a malformed path";
+        return nullptr;
+    }
+    const fs::path file = fs::path(*decoded).lexically_normal();
+    if (!IsInsideFolder(file, contentDir) && !IsInsideFolder(file, dataDir)) {
+        whyNot = "the file URL \"" + s->display_ + "\" points outside the content and data folders; refused";
+        return nullptr;
+    }
+    s->file_ = file;
+    s->roots_[0] = contentDir;
+    s->roots_[1] = dataDir;
+    return s;
+}
+
+SourceRead RemoteConfigSource::Read(const std::atomic<bool>& cancel) const {
+    SourceRead r;
+    if (cancel.load()) {
+        r.kind = SourceRead::Kind::Canceled;
+        r.error = "canceled";
+        return r;
+    }
+    if (file_) {
+        // Checked again: a link inside the folder may have been changed since configuration.
+        if (!IsInsideFolder(*file_, roots_[0]) && !IsInsideFolder(*file_, roots_[1])) {
+            r.error = display_ + " now points outside the content and data folders; refused";
+            return r;
+        }
+        std::string why;
+        auto body = ReadSmallFile(*file_, limits_.maxBytes, why);
+        if (!body) {
+            r.error = why;
+            return r;
+        }
+        r.kind = SourceRead::Kind::Ok;
+        r.body = std::move(*body);
+        return r;
+    }
+    HttpRequest req;
+    req.url = url_;
+    req.timeoutSeconds = limits_.timeoutSeconds;
+    req.connectTimeoutSeconds = limits_.connectTimeoutSeconds;
+    req.maxResponseBytes = limits_.maxBytes;
+    req.cancel = &cancel;
+    req.headers.push_back("Accept: application/json");
+    if (!limits_.key.empty()) req.headers.push_back("Authorization: Bearer " + limits_.key);
+    HttpResponse a = http_->Send(req);
+    r.retryAfterSeconds = a.retryAfterSeconds;
+    if (a.outcome == HttpOutcome::Canceled) {
+        r.kind = SourceRead::Kind::Canceled;
+        r.error = "canceled";
+    } else if (a.outcome == HttpOutcome::Answered && a.status == 429) {
+        r.kind = SourceRead::Kind::Throttled;
+        r.error = "the server asks to wait (HTTP 429)";
+    } else if (a.ok()) {
+        r.kind = SourceRead::Kind::Ok;
+        r.body = std::move(a.body);
+    } else {
+        r.error = display_ + ": " + a.error;
+    }
+    return r;
+}
+
+bool RemoteConfigSource::Reachable(const std::atomic<bool>& cancel) const {
+    if (file_) {
+        std::error_code ec;
+        return fs::is_regular_file(*file_, ec);
+    }
+    return http_->CanConnect(url_, limits_.connectTimeoutSeconds, &cancel);
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// Settings of the remote configuration and of the analytics upload: where they connect, with
+// which key, and their limits. The shipped values are content (config/Services.json); a file
+// services.json in the player's data directory overrides them field by field, and is where
+// keys belong (content is public). A faulty field is one error line and keeps its default;
+// keys are never written to a log.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/data/ContentErrors.h"
+
+namespace engine {
+
+class ContentSource;
+
+/// The content path of the shipped settings.
+inline constexpr const char* kServiceSettingsFile = "config/Services.json";
+/// The name of the override file in the player's data directory.
+inline constexpr const char* kServiceSettingsOverrideFile = "services.json";
+
+/// The remote configuration service.
+struct RemoteConfigSettings {
+    /// file:// ("{content}" or "{data}" may start the path), http:// or https://; empty: off.
+    std::string url = "file://{content}/config/RemoteConfig.json";
+    /// Sent as a bearer token to http(s) endpoints; never logged.
+    std::string key;
+    double timeoutSeconds = 10;
+    double connectTimeoutSeconds = 3;
+    int64_t maxResponseBytes = 64 * 1024;
+    /// Network fetches allowed in any rolling hour (0: no limit).
+    int64_t maxFetchesPerHour = 5;
+};
+
+/// The analytics upload (the JSON-lines file is always written; this only adds the upload).
+struct AnalyticsUploadSettings {
+    bool enabled = false;
+    /// http:// or https:// (file is not a collector).
+    std::string collectorUrl;
+    /// Sent as a bearer token; never logged.
+    std::string key;
+    /// Events per batch.
+    int64_t batchSize = 50;
+    /// An open batch with fewer events is sent this long after its first event.
+    double flushIntervalSeconds = 30;
+    double timeoutSeconds = 10;
+    double connectTimeoutSeconds = 5;
+    /// The wait after the first failed attempt; it doubles per failure up to retryMaxSeconds.
+    double retryInitialSeconds = 2;
+    double retryMaxSeconds = 300;
+    /// Batches kept on disk waiting for the collector; beyond that the oldest is dropped.
+    int64_t maxQueuedBatches = 2000;
+};
+
+struct ServiceSettings {
+    RemoteConfigSettings remoteConfig;
+    AnalyticsUploadSettings analyticsUpload;
+
+    /// The shipped settings from content, then the data directory's override over them (when
+    /// dataDir is not empty); every fault is added to errors and leaves that field's default.
+    /// Either file may be missing.
+    static ServiceSettings Load(const ContentSource& content, const std::filesystem::path& dataDir,
+                                ContentErrors& errors);
+    /// Applies one settings document (JSON text) over these settings; `file` names it in errors.
+    void Apply(std::string_view text, std::string_view file, ContentErrors& errors);
+
+    /// The player's data directory the services keep their files in; the app sets it at
+    /// start-up (until then, and in tests, it is empty: no cache, no queue, no override).
+    static void SetDataDir(std::filesystem::path dir);
+    static const std::filesystem::path& DataDir();
+};
+
+}  // namespace engine

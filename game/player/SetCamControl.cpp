@@ -1,0 +1,71 @@
+#include "game/player/SetCamControl.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/OnScreenStick.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/GameController.h"
+#include "game/core/PreConsts.h"
+#include "game/core/Prefs.h"
+#include "game/player/FixedTouchField.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+namespace {
+engine::OnScreenStick* HudStick() {
+    UIManager* ui = UIManager::ins.get();
+    GamePlayUI* hud = ui ? ui->gamePlay.get() : nullptr;
+    return hud ? hud->floatingJoystick.get() : nullptr;
+}
+}  // namespace
+
+FixedTouchField* SetCamControl::LookPad() {
+    // The HUD does not name its look pad to the player: the active pad in the scene is the one.
+    if (!pad_) pad_ = world().FindObjectOfType<FixedTouchField>();
+    FixedTouchField* pad = pad_.get();
+    return pad && pad->isActiveAndEnabled() ? pad : nullptr;
+}
+
+void SetCamControl::Update() {
+    const float k = engine::Time::deltaTime() * Prefs::SAVESENDITIVITY * sensitivityCam;
+    if (FixedTouchField* pad = LookPad()) {
+        tempCamTarget.x -= pad->TouchDist.y * k;
+        tempCamTarget.y += pad->TouchDist.x * k;
+    }
+    // Written without std::clamp, which is undefined for a minimum above the maximum.
+    tempCamTarget.x = std::max(minCamAngle, std::min(tempCamTarget.x, maxCamAngle));
+    if (engine::Transform* t = camTarget.get()) t->SetRotation(engine::Transform::EulerToQuat(tempCamTarget));
+}
+
+void SetCamControl::SetCamTargetFalse() {
+    if (engine::Transform* t = camTarget.get()) t->gameObject()->SetActive(false);
+    if (GameController* gc = GameController::ins.get()) {
+        if (Prefs::SAVE_REMOTECONTROL == 1)
+            if (engine::Animator* a = gc->animRemoteControl.get()) a->SetEnabled(false);
+        if (Prefs::SAVE_HANDCONTROL == 1)
+            if (engine::Animator* a = gc->animhandControl.get()) a->SetInteger(PreConsts::ANIM_CHANGEANIMRUN, 0);
+    }
+    if (AudioManager* audio = AudioManager::ins.get()) audio->StopOther(PreConsts::AUDIO_STEP);
+    if (engine::OnScreenStick* stick = HudStick()) {
+        stick->SetInput(glm::vec2(0.0f));
+        stick->ShowBackground(false);
+        stick->gameObject()->SetActive(false);
+    }
+}
+
+void SetCamControl::SetCamTargetTrue() {
+    if (engine::OnScreenStick* stick = HudStick()) stick->gameObject()->SetActive(true);
+    if (engine::Transform* t = camTarget.get()) t->gameObject()->SetActive(true);
+}
+
+}  // namespace game
+
+SH_REGISTER_COMPONENT(game::SetCamControl, .Method("SetCamTargetFalse", &game::SetCamControl::SetCamTargetFalse)
+                                               .Method("SetCamTargetTrue", &game::SetCamControl::SetCamTargetTrue));

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/data/ContentSource.h"
+#include "engine/sdk/HttpClientTestServer.h"
+#include "engine/sdk/RemoteConfig.h"
+#include "engine/sdk/RemoteConfigSource.h"
+#include "support/TempDir.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+using namespace std::chrono_literals;
+using testsupport::HttpExchange;
+using testsupport::HttpReply;
+using testsupport::LoopbackHttpServer;
+using testsupport::PumpUntil;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+// 2024-05-01T12:00:00Z
+const Clock::time_point kNoon = Clock::time_point(std::chrono::seconds(1714564800));
+
+void WriteFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class RemoteConfigTest : public testsupport::WorldTest {
+protected:
+    ~RemoteConfigTest() override { world.reset(); }  // the worker finishes before the folders go
+
+    RemoteConfig& rc() { return RemoteConfig::Of(*world); }
+
+    RemoteConfigOptions Options(const std::string& url) {
+        RemoteConfigOptions o;
+        o.url = url;
+        o.contentDir = content.path();
+        o.dataDir = data.path();
+        o.timeoutSeconds = 0.3;
+        o.connectTimeoutSeconds = 0.3;
+        o.maxFetchesPerHour = 0;
+        o.clock = [this] { return now; };
+        return o;
+    }
+    std::optional<FetchTaskState> Fetch(std::chrono::seconds expiry = 0s) {
+        std::optional<FetchTaskState> got;
+        rc().FetchAsync(nullptr, expiry, [&](FetchTaskState t) { got = t; });
+        PumpUntil([&] { return got.has_value(); }, [&] { StepFrames(1); });
+        return got;
+    }
+    std::optional<bool> Activate() {
+        std::optional<bool> got;
+        rc().ActivateAsync(nullptr, [&](bool changed) { got = changed; });
+        PumpUntil([&] { return got.has_value(); }, [&] { StepFrames(1); });
+        return got;
+    }
+    /// Fetches and activates `body` served over HTTP.
+    void Serve(const std::string& body) {
+        LoopbackHttpServer server([&](const HttpExchange&) { return HttpReply{200, body, {}, 0}; });
+        rc().Configure(Options(server.Url("/config")));
+        ASSERT_EQ(Fetch(), FetchTaskState::Completed);
+        ASSERT_TRUE(Activate().has_value());
+    }
+
+    TempDir content, data;
+    Clock::time_point now = kNoon;
+};
+
+TEST_F(RemoteConfigTest, FetchOutcomesByServerAnswer) {
+    struct Case {
+        const char* name;
+        HttpReply reply;
+        FetchTaskState task;
+        LastFetchStatus status;
+        FetchFailureReason reason;
+        std::optional<int64_t> value;  // "Time_Show_Ads" once activated (45 was active before)
+    };
+    const Case cases[] = {
+        {"good value", {200, R"({"Time_Show_Ads": 30})", {}, 0}, FetchTaskState::Completed, LastFetchStatus::Success,
+         FetchFailureReason::None, 30},
+        {"digits in a string", {200, R"({"Time_Show_Ads": "25"})", {}, 0}, FetchTaskState::Completed,
+         LastFetchStatus::Success, FetchFailureReason::None, 25},
+        {"whole float", {200, R"({"Time_Show_Ads": 20.0})", {}, 0}, FetchTaskState::Completed,
+         LastFetchStatus::Success, FetchFailureReason::None, 20},
+        {"absent key", {200, R"({"Other": 1})", {}, 0}, FetchTaskState::Completed, LastFetchStatus::Success,
+         FetchFailureReason::None, std::nullopt},
+        {"garbage value", {200, R"({"Time_Show_Ads": "soon"})", {}, 0}, FetchTaskState::Completed,
+         LastFetchStatus::Success, FetchFailureReason::None, std::nullopt},
+        {"fraction", {200, R"({"Time_Show_Ads": 12.5})", {}, 0}, FetchTaskState::Completed, LastFetchStatus::Success,
+         FetchFailureReason::None, std::nullopt},
+        {"too big for 64 bits", {200, R"({"Time_Show_Ads": 18446744073709551615})", {}, 0}, FetchTaskState::Completed,
+         LastFetchStatus::Success, FetchFailureReason::None, std::nullopt},
+        {"garbage document", {200, "<html>down for maintenance", {}, 0}, FetchTaskState::Faulted,
+         LastFetchStatus::Failure, FetchFailureReason::Error, 45},
+        {"not an object", {200, "[60]", {}, 0}, FetchTaskState::Faulted, LastFetchStatus::Failure,
+         FetchFailureReason::Error, 45},
+        {"server error", {500, "", {}, 0}, FetchTaskState::Faulted, LastFetchStatus::Failure, FetchFailureReason::Error,
+         45},
+        {"slow past the timeout", {200, R"({"Time_Show_Ads": 1})", {}, 1500}, FetchTaskState::Faulted,
+         LastFetchStatus::Failure, FetchFailureReason::Error, 45},
+        {"too large", {200, "{\"a\":\"" + std::string(70000, 'x') + "\"}", {}, 0}, FetchTaskState::Faulted,
+         LastFetchStatus::Failure, FetchFailureReason::Error, 45},
+        {"server throttles", {429, "", {"Retry-After: 120"}, 0}, FetchTaskState::Faulted, LastFetchStatus::Failure,
+         FetchFailureReason::Throttled, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir fresh;
+        auto options = Options("");
+        options.dataDir = fresh.path();
+        {
+            LoopbackHttpServer seed([](const HttpExchange&) { return HttpReply{200, R"({"Time_Show_Ads": 45})", {}, 0}; });
+            options.url = seed.Url("/");
+            rc().Configure(options);
+            ASSERT_EQ(Fetch(), FetchTaskState::Completed);
+            ASSERT_EQ(Activate(), true);
+        }
+        LoopbackHttpServer server([&](const HttpExchange&) { return c.reply; });
+        options.url = server.Url("/config");
+        rc().Configure(options);  // reloads the cache the seeding fetch wrote
+        ASSERT_EQ(rc().GetLong("Time_Show_Ads"), 45);
+        const auto task = Fetch();
+        EXPECT_EQ(task, c.task);
+        EXPECT_EQ(rc().info().lastFetchStatus, c.status);
+        EXPECT_EQ(rc().info().lastFetchFailureReason, c.reason);
+        Activate();
+        EXPECT_EQ(rc().FindLong("Time_Show_Ads"), c.value);
+        EXPECT_EQ(rc().GetLong("Time_Show_Ads"), c.value.value_or(0));
+        if (c.reason == FetchFailureReason::Throttled) EXPECT_EQ(rc().info().throttledEndTime, now + 120s);
+        if (c.status == LastFetchStatus::Failure) EXPECT_FALSE(rc().info().lastError.empty());
+    }
+}
+
+TEST_F(RemoteConfigTest, ThrottleAllowsSoManyNetworkFetchesPerHour) {
+    LoopbackHttpServer server([](const HttpExchange&) { return HttpReply{200, R"({"Time_Show_Ads": 30})", {}, 0}; });
+    auto options = Options(server.Url("/"));
+    options.maxFetchesPerHour = 2;
+    rc().Configure(options);
+    EXPECT_EQ(Fetch(), FetchTaskState::Completed);
+    now += 10min;
+    EXPECT_EQ(Fetch(), FetchTaskState::Completed);
+    now += 10min;
+    EXPECT_EQ(Fetch(), FetchTaskState::Faulted);
+    EXPECT_EQ(rc().info().lastFetchStatus, LastFetchStatus::Failure);
+    EXPECT_EQ(rc().info().lastFetchFailureReason, FetchFailureReason::Throttled);
+    EXPECT_EQ(rc().info().throttledEndTime, kNoon + 1h);  // the first fetch ages out of the hour
+    EXPECT_EQ(server.requests(), 2);
+    // The cache still serves a fetch younger than its expiry, throttle or not.
+    EXPECT_EQ(Fetch(1h), FetchTaskState::Completed);
+    EXPECT_EQ(server.requests(), 2);
+    // The limit survives a restart.
+    world = std::make_unique<World>();
+    rc().Configure(options);
+    EXPECT_EQ(Fetch(), FetchTaskState::Faulted);
+    now = kNoon + 1h;
+    EXPECT_EQ(Fetch(), FetchTaskState::Completed);
+    EXPECT_EQ(server.requests(), 3);
+}
+
+TEST_F(RemoteConfigTest, ActivatedValuesAndFetchTimeSurviveARestart) {
+    Serve(R"({"Time_Show_Ads": 45})");
+    world = std::make_unique<World>();
+    rc().Configure(Options("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/"));
+    EXPECT_EQ(rc().GetLong("Time_Show_Ads"), 45);
+    EXPECT_EQ(rc().info().fetchTime, kNoon);
+    // A failed fetch keeps them.
+    EXPECT_EQ(Fetch(), FetchTaskState::Faulted);
+    Activate();
+    EXPECT_EQ(rc().GetLong("Time_Show_Ads"), 45);
+}
+
+TEST_F(RemoteConfigTest, FetchedValuesAreActiveOnlyOnceActivationCompletes) {
+    LoopbackHttpServer server([](const HttpExchange&) { return HttpReply{200, R"({"Time_Show_Ads": 45})", {}, 0}; });
+    rc().Configure(Options(server.Url("/")));
+    ASSERT_EQ(Fetch(), FetchTaskState::Completed);
+    std::optional<bool> activated;
+    rc().ActivateAsync(nullptr, [&](bool changed) { activated = changed; });
+    // A fresh installation has nothing active yet: reading now gives 0.
+    EXPECT_EQ(rc().GetLong("Time_Show_Ads"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return activated.has_value(); }, [&] { StepFrames(1); }));
+    EXPECT_TRUE(*activated);
+    EXPECT_EQ(rc().GetLong("Time_Show_Ads"), 45);
+    EXPECT_EQ(Activate(), false);  // nothing new
+}
+
+TEST_F(RemoteConfigTest, FetchesInFlightAreJoinedAndCanBeCanceled) {
+    std::atomic<int> delay{200};
+    LoopbackHttpServer server([&](const HttpExchange&) { return HttpReply{200, R"({"k": 1})", {}, delay.load()}; });
+    auto options = Options(server.Url("/"));
+    options.timeoutSeconds = 5;
+    rc().Configure(options);
+    std::vector<FetchTaskState> got;
+    rc().FetchAsync(nullptr, 0s, [&](FetchTaskState t) { got.push_back(t); });
+    rc().FetchAsync(nullptr, 0s, [&](FetchTaskState t) { got.push_back(t); });
+    EXPECT_EQ(rc().info().lastFetchStatus, LastFetchStatus::Pending);
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 2; }, [&] { StepFrames(1); }));
+    EXPECT_EQ(got, (std::vector<FetchTaskState>{FetchTaskState::Completed, FetchTaskState::Completed}));
+    EXPECT_EQ(server.requests(), 1);
+
+    delay = 3000;
+    got.clear();
+    rc().FetchAsync(nullptr, 0s, [&](FetchTaskState t) { got.push_back(t); });
+    ASSERT_TRUE(PumpUntil([&] { return server.requests() == 2; }, [&] { StepFrames(1); }));
+    rc().CancelFetch();
+    ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }, [&] { StepFrames(1); }, 1.0));
+    EXPECT_EQ(got, std::vector<FetchTaskState>{FetchTaskState::Canceled});
+    StepFrames(5);
+    EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_F(RemoteConfigTest, CompletionsOfADestroyedOwnerAreDropped) {
+    rc().Configure(Options("file://{content}/doc.json"));
+    WriteFile(content.path() / "doc.json", R"({"k": 1})");
+    GameObject* go = Make("Reader");
+    auto* probe = go->AddComponent<testsupport::Probe>();
+    bool called = false;
+    rc().FetchAsync(probe, 0s, [&](FetchTaskState) { called = true; });
+    world->Destroy(go);
+    StepFrames(1);
+    ASSERT_TRUE(PumpUntil([&] { return rc().info().lastFetchStatus != LastFetchStatus::Pending; }, [&] { StepFrames(1); }));
+    StepFrames(2);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(RemoteConfigTest, FileUrlsOnlyInsideTheContentAndDataFolders) {
+    TempDir outside;
+    WriteFile(content.path() / "config" / "doc.json", R"({"Time_Show_Ads": 61})");
+    WriteFile(data.path() / "doc.json", R"({"Time_Show_Ads": 62})");
+    WriteFile(outside.path() / "secret.json", R"({"Time_Show_Ads": 666})");
+    fs::create_symlink(outside.path() / "secret.json", content.path() / "link.json");
+    const std::string c = content.path().string();
+    struct Case {
+        std::string url;
+        std::optional<int64_t> value;  // nullopt: refused
+    };
+    const Case cases[] = {
+        {"file://{content}/config/doc.json", 61},
+        {"file://" + c + "/config/doc.json", 61},
+        {"file://localhost" + c + "/config/doc.json", 61},
+        {"file://{content}/config/d%6fc.json", 61},
+        {"file://{data}/doc.json", 62},
+        {"file://" + (outside.path() / "secret.json").string(), std::nullopt},
+        {"file://{content}/../" + outside.path().filename().string() + "/secret.json", std::nullopt},
+        {"file://{content}/..%2f" + outside.path().filename().string() + "/secret.json", std::nullopt},
+        {"file://{content}/link.json", std::nullopt},
+        {"file://example.com/etc/passwd", std::nullopt},
+        {"file://{content}/config/doc.json%00", std::nullopt},
+        {"ftp://127.0.0.1/doc.json", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+    };
+    int outsideRefusals = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.url);
+        log.errors.clear();
+        rc().Configure(Options(k.url));
+        EXPECT_EQ(rc().usable(), k.value.has_value());
+        if (!k.value) {
+            ASSERT_EQ(log.errors.size(), 1u);
+            EXPECT_NE(log.errors[0].find("remote config:"), std::string::npos);
+            outsideRefusals += log.errors[0].find("points outside the content and data folders") != std::string::npos;
+            EXPECT_EQ(Fetch(), FetchTaskState::Faulted);
+            continue;
+        }
+        ASSERT_EQ(Fetch(), FetchTaskState::Completed);
+        Activate();
+        EXPECT_EQ(rc().FindLong("Time_Show_Ads"), k.value);
+    }
+    EXPECT_EQ(outsideRefusals, 4);  // the absolute path, "..", an escaped "..", the link
+}
+
+TEST_F(RemoteConfigTest, ReachabilityIsTheEndpointAnswering) {
+    LoopbackHttpServer server([](const HttpExchange&) { return HttpReply{}; });
+    WriteFile(content.path() / "doc.json", "{}");
+    struct Case {
+        std::string url;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {server.Url("/config"), true},
+        {"http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/", false},
+        {"file://{content}/doc.json", true},
+        {"file://{content}/missing.json", false},
+        {"file:///etc/passwd", false},  // refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        rc().Configure(Options(c.url));
+        std::optional<bool> got;
+        rc().ProbeReachability(nullptr, [&](bool r) { got = r; });
+        EXPECT_FALSE(got.has_value());  // never inside the call
+        ASSERT_TRUE(PumpUntil([&] { return got.has_value(); }, [&] { StepFrames(1); }));
+        EXPECT_EQ(*got, c.reachable);
+    }
+    EXPECT_EQ(server.requests(), 0);  // a probe spends no fetch
+}
+
+TEST_F(RemoteConfigTest, BrokenCacheIsSetAsideAndReported) {
+    WriteFile(data.path() / kRemoteConfigCacheFile, "{\"version\": 1, \"active\": [1, 2");
+    rc().Configure(Options("file://{content}/doc.json"));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("broken"), std::string::npos);
+    EXPECT_TRUE(fs::exists(data.path() / (std::string(kRemoteConfigCacheFile) + ".broken")));
+    EXPECT_EQ(rc().GetLong("Time_Show_Ads"), 0);
+    // A cache of the wrong shape too, and the service still works.
+    WriteFile(data.path() / kRemoteConfigCacheFile, R"({"version": 1, "active": {"k": 1}, "fetchTimeMs": "soon"})");
+    log.errors.clear();
+    WriteFile(content.path() / "doc.json", R"({"Time_Show_Ads": 9})");
+    rc().Configure(Options("file://{content}/doc.json"));
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(Fetch(), FetchTaskState::Completed);
+    Activate();
+    EXPECT_EQ(rc().GetLong("Time_Show_Ads"), 9);
+}
+
+TEST_F(RemoteConfigTest, TheShippedSettingsFetchTheShippedDocument) {
+    // A new world reads config/Services.json from the content of the build.
+    EXPECT_TRUE(rc().usable());
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    ASSERT_EQ(Fetch(), FetchTaskState::Completed);
+    Activate();
+    EXPECT_EQ(rc().GetLong("Time_Show_Ads"), 60);
+}
+
+TEST(RemoteConfigThrottleTest, RollingHourAndServerHold) {
+    RemoteConfigThrottle t(3);
+    const auto t0 = kNoon;
+    t.Record(t0);
+    t.Record(t0 + 20min);
+    EXPECT_EQ(t.NextAllowed(t0 + 30min), t0 + 30min);
+    t.Record(t0 + 30min);
+    EXPECT_EQ(t.NextAllowed(t0 + 40min), t0 + 1h);
+    EXPECT_EQ(t.NextAllowed(t0 + 1h), t0 + 1h);
+    t.HoldUntil(t0 + 2h);
+    EXPECT_EQ(t.NextAllowed(t0 + 1h), t0 + 2h);
+    // Restored from its persisted form, it decides the same.
+    RemoteConfigThrottle u(3);
+    u.Restore(t.startsMs(), t.holdUntilMs());
+    EXPECT_EQ(u.NextAllowed(t0 + 40min), t0 + 2h);
+    // A clock set far back does not lock fetches out for long.
+    EXPECT_LE(u.NextAllowed(t0 - 48h), t0 - 48h + 1h);
+    EXPECT_EQ(RemoteConfigThrottle(0).NextAllowed(t0), t0);
+}
+
+}  // namespace
