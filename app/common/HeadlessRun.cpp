@@ -7,8 +7,10 @@
 #include "engine/base/Random.h"
 #include "engine/data/ContentLibrary.h"
 #include "engine/sdk/Analytics.h"
+#include "engine/sdk/Attribution.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/Prefs.h"
 
 namespace app {
 
@@ -23,33 +25,39 @@ int RunHeadless(const AppOptions& options) {
     }
     Debug::SetLogFile(dataDir / "shiverhall.log");
     Random::Seed(options.seed);
+    auto world = std::make_unique<World>();
+    auto& content = world->Service<ContentLibrary>();
+    if (options.contentDir) content.SetRoot(*options.contentDir);
+    ContentErrors errors;
+    auto scenes = content.LoadBuildList(errors);
+    if (!errors.empty() || scenes.empty()) {
+        // Broken content never starts, and the player's store is not even opened.
+        for (const auto& line : errors.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "shiverhall: the content is broken (%zu errors); not starting\n", errors.lines().size());
+        return 1;
+    }
+
     auto store = KeyValueStore::Open(dataDir / kStoreFileName);
     if (!store) {
         std::fprintf(stderr, "shiverhall: the progress store in %s cannot be opened\n", dataDir.c_str());
         return 1;
     }
-
+    game::Prefs::Bind(store.get());
     Analytics::SetSink(std::make_shared<JsonLinesAnalytics>(dataDir / "analytics.jsonl"));
+    Attribution::SetSink(std::make_shared<JsonLinesAttribution>(dataDir / "attribution.jsonl"));
 
-    World world;
-    auto& content = world.Service<ContentLibrary>();
-    if (options.contentDir) content.SetRoot(*options.contentDir);
-    ContentErrors errors;
-    auto scenes = content.LoadBuildList(errors);
-    if (!errors.empty() || scenes.empty()) {
-        // Broken content never starts: the player's store is untouched.
-        for (const auto& line : errors.lines()) std::fprintf(stderr, "%s\n", line.c_str());
-        std::fprintf(stderr, "shiverhall: the content is broken (%zu errors); not starting\n", errors.lines().size());
-        return 1;
-    }
-    world.SetScenes(std::move(scenes));
-    world.LoadSceneNow(0);
-
+    world->SetScenes(std::move(scenes));
+    world->LoadSceneNow(0);
     const int frames = options.frames >= 0 ? options.frames : 180;
-    for (int i = 0; i < frames; ++i) world.Step(options.frameTime);
+    for (int i = 0; i < frames; ++i) world->Step(options.frameTime);
 
     std::printf("shiverhall: headless, %d frames, %.2f s game time, scene %d, %zu objects, %d errors\n", frames,
-                world.time.time, world.activeSceneIndex(), world.objectCount(), Debug::ErrorCount());
+                world->time.time, world->activeSceneIndex(), world->objectCount(), Debug::ErrorCount());
+    // The world's last hooks may still write progress: close it before the store.
+    world.reset();
+    game::Prefs::Bind(nullptr);
+    Analytics::SetSink(nullptr);
+    Attribution::SetSink(nullptr);
     return Debug::ErrorCount() == 0 ? 0 : 1;
 }
 
