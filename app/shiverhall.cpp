@@ -13,5 +13,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shiverhall: %s\n%s\n", error.c_str(), app::AppOptions::Usage());
         return 2;
     }
+    for (const std::string& arg : options->rest) {
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s\n", app::AppOptions::Usage());
+            return 0;
+        }
+        std::fprintf(stderr, "shiverhall: unknown argument '%s'\n%s\n", arg.c_str(), app::AppOptions::Usage());
+        return 2;
+    }
     return app::RunHeadless(*options);
 }
