@@ -53,12 +53,6 @@ RemoteConfigOptions RemoteConfigOptions::FromSettings(const RemoteConfigSettings
 }
 
 RemoteConfig::RemoteConfig(World& world) : world_(world) {
-    hook_ = world_.AddPhaseHook(
-        FramePhase::Input,
-        [this](float) { queue_.Drain([this](const std::function<void()>& fn) { world_.Guard(nullptr, "remote config", fn); }); },
-        kHookOrder);
-    worker_ = std::thread([this] { WorkerLoop(); });
-
     const ContentSource& content = world_.Service<ContentLibrary>().source();
     fs::path contentDir;
     if (const auto* dir = dynamic_cast<const DirectorySource*>(&content)) contentDir = dir->root();
@@ -69,6 +63,12 @@ RemoteConfig::RemoteConfig(World& world) : world_(world) {
     // Content held in memory (tests) has no folder for a {content} file: nothing to fetch.
     if (contentDir.empty() && options.url.starts_with("file://{content}")) options.url.clear();
     Configure(std::move(options));
+    // Last, so that nothing above can leave a thread or a hook behind.
+    worker_ = std::thread([this] { WorkerLoop(); });
+    hook_ = world_.AddPhaseHook(
+        FramePhase::Input,
+        [this](float) { queue_.Drain([this](const std::function<void()>& fn) { world_.Guard(nullptr, "remote config", fn); }); },
+        kHookOrder);
 }
 
 RemoteConfig::~RemoteConfig() {

@@ -169,7 +169,7 @@ SourceRead RemoteConfigSource::Read(const std::atomic<bool>& cancel) const {
         r.kind = SourceRead::Kind::Ok;
         r.body = std::move(a.body);
     } else {
-        r.error = display_ + ": " + a.error;
+        r.error = a.error;
     }
     return r;
 }

@@ -96,7 +96,18 @@ std::filesystem::path& DataDirSlot() {
 }  // namespace
 
 void ServiceSettings::Apply(std::string_view text, std::string_view file, ContentErrors& errors) {
-    auto doc = ParseContentJson(text, file, errors);
+    ContentErrors parseErrors;
+    auto doc = ParseContentJson(text, file, parseErrors);
+    for (const std::string& line : parseErrors.lines()) {
+        // "file: path: reason"; the parser's reason quotes what it last read, which may be
+        // part of a key, so that part goes.
+        const std::string rest = line.substr(std::min(line.size(), file.size() + 2));
+        const size_t colon = rest.find(": ");
+        const std::string path = rest.substr(0, colon);
+        std::string reason = colon == std::string::npos ? std::string() : rest.substr(colon + 2);
+        reason = reason.substr(0, reason.find("; last read:"));
+        errors.Add(file, path == "/" ? "" : path, reason);
+    }
     if (!doc) return;
     if (!doc->is_object()) {
         errors.Add(file, "", "must be an object");

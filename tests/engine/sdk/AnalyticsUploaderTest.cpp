@@ -10,6 +10,7 @@
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/AnalyticsUploader.h"
 #include "engine/sdk/HttpClientTestServer.h"
+#include "engine/sdk/ServiceSettings.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -201,6 +202,7 @@ TEST(AnalyticsUploaderTest, QueueIsCappedOldestFirst) {
 }
 
 TEST(AnalyticsUploaderTest, OnlyHttpCollectors) {
+    testsupport::LogCapture log;
     TempDir dir;
     for (const char* url : {"file:///tmp/collector", "ftp://127.0.0.1/", "", "127.0.0.1:80"}) {
         std::string why;
@@ -211,6 +213,16 @@ TEST(AnalyticsUploaderTest, OnlyHttpCollectors) {
     std::ofstream(dir.path() / "file") << "x";
     EXPECT_EQ(AnalyticsUploader::Create(Options("http://127.0.0.1:1/", dir.path() / "file" / "queue"), why), nullptr);
     EXPECT_NE(why.find("queue folder"), std::string::npos);
+
+    // From settings: off means no uploader and no line; a refused URL one error line.
+    AnalyticsUploadSettings settings;
+    EXPECT_EQ(AnalyticsUploader::StartFromSettings(settings, dir.path()), nullptr);
+    EXPECT_TRUE(log.lines.empty());
+    settings.enabled = true;
+    settings.collectorUrl = "file:///tmp/x?key=s3cret";
+    EXPECT_EQ(AnalyticsUploader::StartFromSettings(settings, dir.path()), nullptr);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0].find("s3cret"), std::string::npos);
 }
 
 }  // namespace

@@ -49,12 +49,14 @@ TEST(ServiceSettingsTest, DataDirOverrideWinsFieldByFieldAndFaultsKeepDefaults) 
 
 TEST(ServiceSettingsTest, BrokenFilesAreReportedAndDefaultsUsed) {
     testsupport::TempDir data;
-    std::ofstream(data.path() / kServiceSettingsOverrideFile) << "{ not json";
+    std::ofstream(data.path() / kServiceSettingsOverrideFile) << R"({"remoteConfig": {"key": "k-SECRET-2)";
     MemorySource content;  // no shipped settings at all
     ContentErrors errors;
     const ServiceSettings s = ServiceSettings::Load(content, data.path(), errors);
     EXPECT_EQ(errors.size(), 1u) << errors.ToString();
     EXPECT_EQ(s.remoteConfig.url, RemoteConfigSettings().url);
+    EXPECT_TRUE(errors.Contains("malformed JSON")) << errors.ToString();
+    EXPECT_FALSE(errors.Contains("SECRET"));
 }
 
 }  // namespace
