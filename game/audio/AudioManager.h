@@ -30,14 +30,21 @@ public:
     std::vector<engine::Ref<engine::AudioSource>> settingsSound;
     /// Clips CreateSound builds the catalogue from.
     std::vector<engine::AssetRef<engine::AudioClip>> audioClips;
+    /// The background music.
     engine::Ref<engine::AudioSource> sourceBackGround;
+    /// A second music source for play.
     engine::Ref<engine::AudioSource> sourceBackGroundIngame;
+    /// The button click.
     engine::Ref<engine::AudioSource> sourceClick;
     /// One source per catalogue entry, in the order of `sounds`.
     std::vector<engine::Ref<engine::AudioSource>> audioSourceOncePlay;
+    /// Plays the snail's voices.
     engine::Ref<engine::AudioSource> randomVoiceSnail;
+    /// The snail's voices, picked at random.
     std::vector<engine::AssetRef<engine::AudioClip>> clipVoiceSnail;
+    /// Plays the large monster's noises.
     engine::Ref<engine::AudioSource> randomNoiseThudra;
+    /// The large monster's noises, picked at random.
     std::vector<engine::AssetRef<engine::AudioClip>> clipNoiseThudra;
     /// Kept with the manager; nothing plays them.
     std::vector<engine::AssetRef<engine::AudioClip>> clipMiniGameMap2;

@@ -19,19 +19,21 @@
 namespace game {
 
 namespace {
-engine::OnScreenStick* HudStick() {
+GamePlayUI* Hud() {
     UIManager* ui = UIManager::ins.get();
-    GamePlayUI* hud = ui ? ui->gamePlay.get() : nullptr;
+    return ui ? ui->gamePlay.get() : nullptr;
+}
+engine::OnScreenStick* HudStick() {
+    GamePlayUI* hud = Hud();
     return hud ? hud->floatingJoystick.get() : nullptr;
 }
-}  // namespace
-
-FixedTouchField* SetCamControl::LookPad() {
-    // The HUD does not name its look pad to the player: the active pad in the scene is the one.
-    if (!pad_) pad_ = world().FindObjectOfType<FixedTouchField>();
-    FixedTouchField* pad = pad_.get();
+// The HUD's look pad while it is shown: a hidden pad keeps its last travel, which must not turn on.
+FixedTouchField* LookPad() {
+    GamePlayUI* hud = Hud();
+    FixedTouchField* pad = hud ? hud->fixedTouchField.get() : nullptr;
     return pad && pad->isActiveAndEnabled() ? pad : nullptr;
 }
+}  // namespace
 
 void SetCamControl::Update() {
     const float k = engine::Time::deltaTime() * Prefs::SAVESENDITIVITY * sensitivityCam;

@@ -8,8 +8,6 @@
 
 namespace game {
 
-class FixedTouchField;
-
 class SetCamControl : public engine::Component {
     SH_COMPONENT(SetCamControl)
 public:
@@ -30,17 +28,13 @@ public:
     }
     /// Starts every activation looking straight ahead (yaw 0).
     void OnEnable() override { tempCamTarget = glm::vec3(0); }
-    /// Turns the look by the pad's finger travel, pitch held within [minCamAngle, maxCamAngle].
+    /// Turns the look by the HUD look pad's finger travel, pitch held within [minCamAngle, maxCamAngle].
     void Update() override;
     /// Freezes the player for a scripted scene: the view goes to the scene's camera, the tools
     /// stop their walk, the step sound stops and the movement stick is let go and hidden.
     void SetCamTargetFalse();
     /// Gives the controls back at the scene's end (the stick's base shows at the next touch).
     void SetCamTargetTrue();
-
-private:
-    FixedTouchField* LookPad();
-    engine::Ref<FixedTouchField> pad_;
 };
 
 }  // namespace game

@@ -157,6 +157,7 @@ private:
         ui = logic->AddComponent<game::UIManager>();
         hud = logic->AddComponent<game::GamePlayUI>();
         hud->floatingJoystick = stick;
+        hud->fixedTouchField = pad;
         ui->gamePlay = hud;
         game::UIManager::ins = ui;
     }
