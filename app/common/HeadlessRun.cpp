@@ -7,6 +7,8 @@
 #include "engine/base/Random.h"
 #include "engine/data/ContentLibrary.h"
 #include "engine/sdk/Analytics.h"
+#include "engine/sdk/AnalyticsUploader.h"
+#include "engine/sdk/ServiceSettings.h"
 #include "engine/sdk/Attribution.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
@@ -43,7 +45,13 @@ int RunHeadless(const AppOptions& options) {
         return 1;
     }
     game::Prefs::Bind(store.get());
-    Analytics::SetSink(std::make_shared<JsonLinesAnalytics>(dataDir / "analytics.jsonl"));
+    ServiceSettings::SetDataDir(dataDir);
+    auto analytics = std::make_shared<JsonLinesAnalytics>(dataDir / "analytics.jsonl");
+    ContentErrors settingsErrors;
+    auto services = ServiceSettings::Load(content.source(), dataDir, settingsErrors);
+    for (const auto& line : settingsErrors.lines()) Debug::LogError(line);  // the defaults stand in
+    analytics->SetUploader(AnalyticsUploader::StartFromSettings(services.analyticsUpload, dataDir));
+    Analytics::SetSink(analytics);
     Attribution::SetSink(std::make_shared<JsonLinesAttribution>(dataDir / "attribution.jsonl"));
 
     world->SetScenes(std::move(scenes));

@@ -51,6 +51,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
     /// Also hands every event's line to this uploader (none: the file only).
     void SetUploader(std::shared_ptr<AnalyticsUploader> uploader);
+    /// The uploader events also go to, or nullptr.
     AnalyticsUploader* uploader() const { return uploader_.get(); }
 
 private:

@@ -44,7 +44,7 @@ bool IsHex(const std::string& s) {
 bool ParseBatchName(const std::string& name, uint64_t& number) {
     if (!name.starts_with("batch-") || !name.ends_with(".jsonl")) return false;
     const std::string digits = name.substr(6, name.size() - 12);
-    if (digits.empty() || digits.size() > 19 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return false;
+    if (digits.empty() || digits.size() > 19 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
     number = std::stoull(digits);
     return true;
 }

@@ -37,18 +37,23 @@ std::optional<std::string> PercentDecode(std::string_view s) {
     return out;
 }
 
-fs::path Resolve(const fs::path& p) {
+// Links and ".." resolved; nullopt when that fails (then nothing counts as inside).
+std::optional<fs::path> Resolve(const fs::path& p) {
     std::error_code ec;
     fs::path r = fs::weakly_canonical(p, ec);
-    return ec ? p.lexically_normal() : r;
+    if (ec) return std::nullopt;
+    return r;
 }
 
 }  // namespace
 
 bool IsInsideFolder(const fs::path& path, const fs::path& root) {
     if (root.empty()) return false;
-    const fs::path p = Resolve(path);
-    const fs::path r = Resolve(root);
+    const auto resolvedPath = Resolve(path);
+    const auto resolvedRoot = Resolve(root);
+    if (!resolvedPath || !resolvedRoot) return false;
+    const fs::path& p = *resolvedPath;
+    const fs::path& r = *resolvedRoot;
     auto pi = p.begin();
     for (auto ri = r.begin(); ri != r.end(); ++ri, ++pi) {
         // A trailing separator of the root shows up as an empty last element.

@@ -49,6 +49,7 @@ public:
     bool Reachable(const std::atomic<bool>& cancel) const;
     /// The URL fit for a log line (no query, no user info).
     const std::string& displayUrl() const { return display_; }
+    /// True for a file:// source.
     bool isFile() const { return file_.has_value(); }
 
 private:

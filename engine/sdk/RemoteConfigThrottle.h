@@ -25,6 +25,7 @@ public:
 
     /// Persisted form: fetch starts in the last hour and the hold, in Unix milliseconds.
     std::vector<int64_t> startsMs() const;
+    /// The hold, in Unix milliseconds (0: none).
     int64_t holdUntilMs() const;
     /// Restores the persisted form (entries older than an hour are dropped on the next use).
     void Restore(const std::vector<int64_t>& startsMs, int64_t holdUntilMs);

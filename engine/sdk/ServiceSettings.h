@@ -67,6 +67,7 @@ struct ServiceSettings {
     /// The player's data directory the services keep their files in; the app sets it at
     /// start-up (until then, and in tests, it is empty: no cache, no queue, no override).
     static void SetDataDir(std::filesystem::path dir);
+    /// The directory SetDataDir gave (empty until then).
     static const std::filesystem::path& DataDir();
 };
 

@@ -32,6 +32,7 @@ public:
     /// The SDK of a world (created on first use).
     static SocialSdk& Of(World& world) { return world.Service<SocialSdk>(); }
 
+    /// Changes how the local SDK behaves from the next initialisation on.
     void Configure(SocialSdkOptions options) { options_ = options; }
     /// True once an initialisation has succeeded.
     bool IsInitialized() const { return initialized_; }

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace testsupport {
@@ -120,7 +121,8 @@ void LoopbackHttpServer::Handle(int fd) {
                     while (!value.empty() && value.front() == ' ') value.erase(0, 1);
                     ex.headers[name] = value;
                 }
-                if (auto it = ex.headers.find("content-length"); it != ex.headers.end()) need = std::stoul(it->second);
+                if (auto it = ex.headers.find("content-length"); it != ex.headers.end())
+                    need = static_cast<size_t>(std::strtoul(it->second.c_str(), nullptr, 10));
             }
         }
         if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + need) break;

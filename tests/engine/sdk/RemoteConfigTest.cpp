@@ -133,8 +133,12 @@ TEST_F(RemoteConfigTest, FetchOutcomesByServerAnswer) {
         Activate();
         EXPECT_EQ(rc().FindLong("Time_Show_Ads"), c.value);
         EXPECT_EQ(rc().GetLong("Time_Show_Ads"), c.value.value_or(0));
-        if (c.reason == FetchFailureReason::Throttled) EXPECT_EQ(rc().info().throttledEndTime, now + 120s);
-        if (c.status == LastFetchStatus::Failure) EXPECT_FALSE(rc().info().lastError.empty());
+        if (c.reason == FetchFailureReason::Throttled) {
+            EXPECT_EQ(rc().info().throttledEndTime, now + 120s);
+        }
+        if (c.status == LastFetchStatus::Failure) {
+            EXPECT_FALSE(rc().info().lastError.empty());
+        }
     }
 }
 
