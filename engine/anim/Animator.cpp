@@ -130,29 +130,24 @@ void Animator::Enter(int state, float normalizedTime) {
     Rebind(ClipOf(state));
 }
 
-void Animator::Play(std::string_view state) {
+int Animator::PlayableState(std::string_view state) {
     if (!Ready()) {
         WarnOnce("play-nocontroller", "Play(\"" + std::string(state) + "\") without a controller");
-        return;
+        return -1;
     }
     const int i = rt_.bound->FindState(state);
-    if (i < 0) {
-        WarnOnce("state:" + std::string(state), "Play: no state \"" + std::string(state) + "\"");
-        return;
-    }
-    if (i != rt_.state) Enter(i, 0);
+    if (i < 0) WarnOnce("state:" + std::string(state), "Play: no state \"" + std::string(state) + "\"");
+    return i;
+}
+
+void Animator::Play(std::string_view state) {
+    const int i = PlayableState(state);
+    if (i >= 0 && i != rt_.state) Enter(i, 0);
 }
 
 void Animator::Play(std::string_view state, float normalizedTime) {
-    if (!Ready()) {
-        WarnOnce("play-nocontroller", "Play(\"" + std::string(state) + "\") without a controller");
-        return;
-    }
-    const int i = rt_.bound->FindState(state);
-    if (i < 0) {
-        WarnOnce("state:" + std::string(state), "Play: no state \"" + std::string(state) + "\"");
-        return;
-    }
+    const int i = PlayableState(state);
+    if (i < 0) return;
     Enter(i, normalizedTime);
 }
 

@@ -102,6 +102,8 @@ private:
     };
 
     bool Ready() const;
+    /// The index of a state that Play may enter, or -1 (with one warning per name) when none.
+    int PlayableState(std::string_view state);
     Param* FindParam(std::string_view name, AnimatorParameterType type, const char* call) const;
     void WarnOnce(const std::string& key, const std::string& line) const;
     const AnimationClip* ClipOf(int state) const;
