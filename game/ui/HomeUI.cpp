@@ -8,6 +8,9 @@
 #include "game/core/ProgressRules.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/ScreenSteps.h"
+#include "game/ui/TutorialController.h"
+#include "game/ui/TutorialsUI.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -28,6 +31,12 @@ engine::Routine HomeUI::HoldRewardsPopup() {
 
 void HomeUI::PlayGame() {
     ScreenSteps::Click();
+    // A first-time player sees the opening cut-scenes, which lead into chapter 1 themselves.
+    UIManager* ui = UIManager::ins.get();
+    if (TutorialController::ShouldShowTutorials() && ui && ui->tutorialsUI) {
+        ui->ShowUI(MenuUI::TutorialsUI);
+        return;
+    }
     ScreenSteps::ShowUI(MenuUI::GamePlay);
     if (GameController* gc = GameController::ins.get()) gc->PlayGame();
 }

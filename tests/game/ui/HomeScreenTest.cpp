@@ -3,6 +3,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/ProgressRules.h"
 #include "game/ui/LoadingManager.h"
+#include "game/ui/TutorialController.h"
+#include "game/ui/TutorialsUI.h"
 #include "game/ui/ScreensFixture.h"
 
 using namespace engine;
@@ -168,4 +170,21 @@ TEST_F(LoadingTest, ALoadingTimeThatIsNotPositiveIsRefused) {
         "scenes/Bad.json", errors);
     EXPECT_FALSE(built);
     EXPECT_NE(errors.ToString().find("timeLoading must be a positive"), std::string::npos) << errors.ToString();
+}
+
+TEST_F(HomeScreenTest, PlayShowsTheOpeningCutScenesOnceBeforeTheFirstChapter) {
+    world->SuspendActivation();
+    GameObject* tutorials = Make("Tutorials", nullptr, false);
+    auto* screen = tutorials->AddComponent<TutorialsUI>();
+    world->ResumeActivation();
+    ui->tutorialsUI = screen;
+    Press("Home/Play");
+    EXPECT_TRUE(tutorials->activeSelf());
+    EXPECT_FALSE(gc->inGame);  // the cut-scenes start the chapter themselves
+
+    TutorialController::MarkTutorialsShown();
+    ui->ShowUI(MenuUI::HomeUI);
+    Press("Home/Play");
+    EXPECT_FALSE(tutorials->activeSelf());
+    EXPECT_TRUE(gc->inGame);
 }

@@ -1,0 +1,554 @@
+#include "game/items/SelectionManager.h"
+
+#include <array>
+
+#include "engine/base/EngineError.h"
+#include "engine/base/Random.h"
+#include "engine/input/Input.h"
+#include "engine/nav/DestinationSetter.h"
+#include "engine/nav/PathAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/OnScreenStick.h"
+#include "engine/ui/Text.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/GameController.h"
+#include "game/core/GameManager.h"
+#include "game/core/MapController.h"
+#include "game/core/PreConsts.h"
+#include "game/core/Prefs.h"
+#include "game/core/ProgressRules.h"
+#include "game/monsters/EnemyController.h"
+#include "game/player/PlayerMovement.h"
+#include "game/services/ManagerAds.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/TutorialController.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+namespace {
+
+void PlaySound(const char* name) {
+    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(name);
+}
+
+GamePlayUI* Hud() {
+    UIManager* ui = UIManager::ins.get();
+    return ui ? ui->gamePlay.get() : nullptr;
+}
+
+void Speech(const char* line) {
+    if (GamePlayUI* hud = Hud()) hud->UpdateTextSpeech(line, "");
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
+    if (engine::GameObject* g = go.get()) g->SetActive(active);
+}
+
+int& ItemCount(GameController& gc, int kind) {
+    return engine::At(gc.theNumberOfItems, kind, "theNumberOfItems").number;
+}
+
+int& KeyCount(GameController& gc, int id) { return engine::At(gc.numberKeys, id, "numberKeys").number; }
+
+const engine::Color kToyGrey(0.5f, 0.5f, 0.5f, 1);
+
+/// Greys the HUD icon of toy record i and writes its count, when the HUD has them.
+void ShowToyRecord(size_t i, int number, bool grey, bool white) {
+    GamePlayUI* hud = Hud();
+    if (!hud) return;
+    const auto index = static_cast<long long>(i);
+    if (engine::Image* icon = engine::At(hud->itemFutile, index, "itemFutile").get()) {
+        if (grey) icon->color = kToyGrey;
+        if (white) icon->color = engine::Color::white();
+    }
+    if (engine::Text* text = engine::At(hud->txtItemFutile, index, "txtItemFutile").get())
+        text->SetText(std::to_string(number));
+}
+
+/// Every toy record emptied, its icon grey and its count "0".
+void ClearToyRecords() {
+    GameManager* gm = GameManager::ins.get();
+    if (!gm) return;
+    for (size_t i = 0; i < gm->dataItemFutile.size(); ++i) {
+        SaveItemFutile* record = gm->dataItemFutile[i].get();
+        if (!record) continue;
+        record->number = 0;
+        ShowToyRecord(i, 0, true, false);
+    }
+}
+
+}  // namespace
+
+void SelectionManager::Reflect(engine::Reflector& r) {
+    r("itemsTag", itemsTag)("needlesTag", needlesTag)("_selection", _selection)("useButton", useButton)(
+        "needles", needles)("popupUse", popupUse)("lookPad", lookPad)("distanceRaycast", distanceRaycast);
+}
+
+void SelectionManager::Update() {
+    GameController* gc = GameController::ins.get();
+    if (!gc || !gc->inGame) return;
+
+    if (!_selection) {
+        SetActive(useButton, false);
+        SetActive(needles, false);
+    }
+    engine::GameObject* popup = popupUse.get();
+    if ((!popup || !popup->activeInHierarchy()) && _selection) {
+        SetActive(useButton, false);
+        SetActive(needles, false);
+        _selection = nullptr;
+    }
+
+    engine::RaycastHit hit;
+    engine::Camera* cam = engine::Camera::main();
+    if (cam && engine::Physics::Raycast(cam->CenterRay(), distanceRaycast, engine::Physics::DefaultRaycastLayers, hit)) {
+        if (engine::Transform* t = hit.transform()) {
+            engine::GameObject* go = t->gameObject();
+            if (go->CompareTag(itemsTag)) {
+                _selection = t;
+                Items* item = go->GetComponent<Items>();
+                if (item && item->checkAnalytics == CheckAnalytics::KEYTUTORIALS && Prefs::TUTORIAL == 0) {
+                    if (GamePlayUI* hud = Hud()) SetActive(hud->popupTutorialUse, true);
+                    ReleaseJoystick();
+                }
+                SetActive(useButton, true);
+            }
+            if (go->CompareTag(needlesTag)) {
+                _selection = t;
+                SetActive(needles, true);
+            }
+        }
+    }
+
+    if (engine::Input::GetKeyDown(engine::KeyCode::H)) Shooting();
+}
+
+void SelectionManager::ReleaseJoystick() {
+    GamePlayUI* hud = Hud();
+    if (!hud) return;
+    if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
+        stick->SetInput({0, 0});
+        stick->ShowBackground(false);
+    }
+}
+
+void SelectionManager::Shooting() {
+    if (canDrop) return;
+    Shoot();
+    canDrop = true;
+    StartRoutine(IeTapCooldown(), "IETapCooldown");
+}
+
+engine::Routine SelectionManager::IeTapCooldown() {
+    co_await engine::WaitForSeconds(kTapDebounce);
+    canDrop = false;
+}
+
+engine::Routine SelectionManager::IeAnimHand() {
+    GameController* gc = GameController::ins.get();
+    if (!gc) co_return;
+    if (PlayerMovement* pm = gc->playerMovement.get()) pm->animHand = true;
+    if (engine::Animator* anim = gc->animhandControl.get()) {
+        engine::GameObject* bird = gc->birdsControl.get();
+        anim->SetInteger("ChangeAnimRun", bird && bird->activeSelf() ? 2 : engine::Random::Range(2, 4));
+    }
+    co_await engine::WaitForSeconds(0.5f);
+    gc = GameController::ins.get();
+    if (!gc) co_return;
+    if (engine::Animator* anim = gc->animhandControl.get()) anim->SetInteger("ChangeAnimRun", 0);
+    if (PlayerMovement* pm = gc->playerMovement.get()) pm->animHand = false;
+}
+
+void SelectionManager::Shoot() {
+    engine::Transform* t = _selection.get();
+    if (!t) return;
+    engine::GameObject* go = t->gameObject();
+    Items* item = go->GetComponent<Items>();
+    if (!item || !go->GetComponent<engine::Renderer>()) return;
+    const TypeItem kind = item->typeItem;
+    StartRoutine(IeAnimHand(), "IEAnimHand");
+
+    switch (item->statusItem) {
+        case StatusItem::PICK: DispatchPick(*item, kind); break;
+        case StatusItem::ANIM: DispatchAnim(*item); break;
+        case StatusItem::RELEASE: DispatchRelease(*item); break;
+        case StatusItem::GAMECONDITION: DispatchGameCondition(*item); break;
+        case StatusItem::SETACTIVE: DispatchSetActive(*item); break;
+        case StatusItem::ITEMFUTILE: {
+            PlaySound(PreConsts::AUDIO_COLLECTITEM);
+            const int id = item->id;
+            if (GameManager* gm = GameManager::ins.get()) gm->ItemFutile(id);
+            world().Destroy(go);
+            static const std::array<const PrefKey<int>*, 5> kToyEvents = {
+                &Prefs::FB_PICKUP_TOY1_MAP1, &Prefs::FB_PICKUP_TOY2_MAP1, &Prefs::FB_PICKUP_TOY3_MAP1,
+                &Prefs::FB_PICKUP_TOY4_MAP1, &Prefs::FB_PICKUP_TOY5_MAP1};
+            if (Prefs::LEVEL == 0 && id >= 0 && id < static_cast<int>(kToyEvents.size()))
+                LogOnceEvent(*kToyEvents[static_cast<size_t>(id)]);
+            SetActive(useButton, false);
+            break;
+        }
+        default: break;  // SHOWCONDITION and NONE do nothing more
+    }
+}
+
+void SelectionManager::DispatchPick(Items& item, TypeItem kind) {
+    GameController* gc = GameController::ins.get();
+    MapController* mc = MapController::ins.get();
+    engine::GameObject* go = item.gameObject();
+    switch (item.typeItem) {
+        case TypeItem::KEY: {
+            PlaySound(PreConsts::AUDIO_PICKKEY);
+            PickUnordered(item, kind);
+            item.SpeechItemMap();
+            // The card stays active, invisible and untappable: the routine its CheckSetActive
+            // started runs on.
+            if (auto* box = go->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+            if (!go->children().empty()) go->children().front()->SetActive(false);
+            if (auto* mesh = go->GetComponent<engine::MeshRenderer>()) mesh->SetEnabled(false);
+            break;
+        }
+        case TypeItem::REMOTECONTROL:
+        case TypeItem::HANDCONTROL:
+            PlaySound(PreConsts::AUDIO_COLLECTITEM);
+            PickUnordered(item, kind);
+            go->SetActive(false);
+            break;
+        case TypeItem::PAPER:
+            PlaySound(PreConsts::AUDIO_COLLECTITEM);
+            item.SetPaperMap2();
+            break;
+        case TypeItem::ROCKET:
+            PlaySound(PreConsts::AUDIO_COLLECTITEM);
+            if (GamePlayUI* hud = Hud()) hud->ControlPickUpRocket();
+            if (mc) mc->rocketCurrent = 1;
+            go->SetActive(false);
+            break;
+        case TypeItem::NEEDLES:
+            PlaySound(PreConsts::AUDIO_COLLECTITEM);
+            if (GamePlayUI* hud = Hud()) SetActive(hud->conditionsMap3, true);
+            if (mc) mc->needlesCurrent = 1;
+            go->SetActive(false);
+            for (const auto& target : item.setActiveCondition)
+                if (engine::GameObject* g = target.get()) g->tag = PreConsts::TAG_NEEDLES;
+            break;
+        case TypeItem::BIRDS: {
+            engine::GameObject* bird = gc ? gc->birdsControl.get() : nullptr;
+            if (bird && bird->activeSelf()) {
+                PlaySound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                Speech(PreConsts::SPEECH_Bringthebirdtothenestbeforecontinuecatching);
+                break;
+            }
+            LogOnceEvent(Prefs::FB_PICK_UP_BIRDS_MAP3);
+            PlaySound(PreConsts::AUDIO_PICKBIRDS);
+            if (bird) bird->SetActive(true);
+            go->SetActive(false);
+            break;
+        }
+        case TypeItem::MONSTERS:
+            PlaySound(PreConsts::AUDIO_PULLBLOOD);
+            if (mc) mc->mlBottleBlood += item.id > 6 ? 0.3f : 0.1f;
+            go->tag = PreConsts::TAG_UNTAGGED;  // one sample per monster
+            item.PickUpBloodMonsters();
+            break;
+        default: break;  // TOYS and NONE: nothing
+    }
+}
+
+void SelectionManager::PickUnordered(Items& item, TypeItem kind) {
+    GameController* gc = GameController::ins.get();
+    item.CheckAnalyticsPickUp();
+    if (!gc) return;
+    PlayerMovement* pm = gc->playerMovement.get();
+    if (kind == TypeItem::REMOTECONTROL) {
+        if (pm) SetActive(pm->remoteControl, true);
+        Prefs::SAVE_REMOTECONTROL = 1;
+        item.gameObject()->SetActive(false);
+        return;
+    }
+    if (kind == TypeItem::HANDCONTROL) {
+        if (pm) {
+            SetActive(pm->remoteControl, false);
+            SetActive(pm->handControl, true);
+        }
+        Prefs::SAVE_REMOTECONTROL = 2;
+        Prefs::SAVE_HANDCONTROL = 1;
+        item.gameObject()->SetActive(false);
+        return;
+    }
+    const int k = static_cast<int>(kind);
+    ItemCount(*gc, k) += 1;
+    GamePlayUI* hud = Hud();
+    if (hud) hud->ControlItemPickUp(k);
+    if (kind != TypeItem::KEY) {
+        SetActive(item.setAciveObj, false);
+        if (hud) hud->UpdateItemRight(k);
+        return;
+    }
+    SetActive(item.setAciveObj, false);
+    SetActive(item.arrowTutorialsKey, false);
+    if (Prefs::TUTORIAL == 0) {
+        if (hud) SetActive(hud->popupTutorialUse, false);
+        ReleaseJoystick();
+        SetActive(useButton, false);
+        Prefs::TUTORIAL = 1;
+    }
+    for (const auto& target : item.setActiveCondition) SetActive(target, true);
+    item.CheckSetActive();
+    KeyCount(*gc, item.id) += 1;
+    if (hud) hud->UpdateKeyRight();
+}
+
+void SelectionManager::DispatchAnim(Items& item) {
+    GameController* gc = GameController::ins.get();
+    switch (item.typeButton) {
+        case TypeButton::ButtonNotKeyDoor:
+            PlaySound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            if (item.canPickUp) return;
+            if (item.objToys) MoveItemCheckToys(item);
+            else item.MoveDoor();
+            break;
+        case TypeButton::ButtonKeyDoor: {
+            if (item.canPickUp || !gc) return;
+            int& keys = KeyCount(*gc, item.id);
+            if (keys >= 1) {
+                PlaySound(PreConsts::AUDIO_OPENDOORKEY);
+                if (item.objToys) {
+                    MoveItemCheckToys(item);
+                    return;
+                }
+                SetActive(item.arrowTutorialsKey, false);
+                SetActive(item.setAciveObj, false);
+                item.MoveDoor();
+                item.SpeechItemMap();
+                keys -= 1;
+                ItemCount(*gc, static_cast<int>(item.typeItem)) -= 1;
+                if (GamePlayUI* hud = Hud()) hud->UpdateKeyRight();
+            } else {
+                PlaySound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                SetActive(item.adsObjToys, true);
+            }
+            break;
+        }
+        case TypeButton::ButtonMoveObj:
+            PlaySound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            item.MoveObj();
+            break;
+        case TypeButton::ButtonElevator:
+            PlaySound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            item.MoveElevator();
+            for (const auto& monster : item.controlEnemy) {
+                EnemyController* enemy = monster.get();
+                if (!enemy) continue;
+                if (auto* agent = enemy->pathAgent.get()) agent->SetEnabled(false);
+                if (auto* setter = enemy->destinationSetter.get()) setter->SetEnabled(false);
+            }
+            SetActive(item.setAciveObj, false);
+            break;
+        case TypeButton::ButtonRotation:
+            item.RotationObj();
+            PlaySound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            break;
+        case TypeButton::ButtonDoorAds: {
+            ManagerAds* ads = ManagerAds::ins.get();
+            if (!ads) return;
+            // The video closes later; by then the selection may have moved, so the callback
+            // carries the door itself (and reads as absent if the door is gone).
+            engine::Ref<Items> door(&item);
+            engine::Ref<SelectionManager> self(this);
+            ads->ShowRewarded([door, self](bool rewarded) {
+                if (rewarded && self) self->ShowRewardsDoor(door);
+            });
+            break;
+        }
+        default: break;
+    }
+}
+
+void SelectionManager::DispatchRelease(Items& item) {
+    switch (item.typeItem) {
+        case TypeItem::BIRDS: item.ReleaseBirds(); break;
+        case TypeItem::NEEDLES: PlaySound(PreConsts::AUDIO_OPENDOORKEY); break;
+        case TypeItem::ROCKET:
+            if (MapController* mc = MapController::ins.get()) mc->rocketCurrent = 0;
+            item.gameObject()->SetActive(false);
+            if (GamePlayUI* hud = Hud()) SetActive(hud->itemRocket, false);
+            item.HitRocketMap3();
+            break;
+        default: break;
+    }
+}
+
+void SelectionManager::DispatchGameCondition(Items& item) {
+    switch (item.gameItem) {
+        case GameItem::MINIGAME1MAP1:
+            item.MiniGame1Map1();
+            if (MapController* mc = MapController::ins.get())
+                mc->StartRoutine(mc->MiniGame1Map1Routine(0, engine::Ref<Items>(&item)), "MiniGame1Map1");
+            break;
+        case GameItem::MINIGAME1MAP2: item.MiniGame1Map2(); break;
+        case GameItem::MINIGAME1MAP3: item.MiniGame2Map3(); break;
+        case GameItem::MINIGAME2MAP3: item.RefillBlood(); break;
+        default: break;
+    }
+}
+
+void SelectionManager::DispatchSetActive(Items& item) {
+    GameController* gc = GameController::ins.get();
+    switch (item.typeButton) {
+        case TypeButton::ButtonKeyDoor: {
+            if (!gc) return;
+            int& keys = KeyCount(*gc, item.id);
+            if (keys < 1) {
+                PlaySound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                return;
+            }
+            ItemCount(*gc, 0) -= 1;
+            keys -= 1;
+            item.SetActiveObj();
+            if (GamePlayUI* hud = Hud()) hud->UpdateKeyRight();
+            PlaySound(PreConsts::AUDIO_OPENDOORKEY);
+            break;
+        }
+        case TypeButton::ButtonACTIVEMINIGAME1: {
+            if (!gc) return;
+            int& keys = KeyCount(*gc, item.id);
+            if (keys < 1) {
+                PlaySound(PreConsts::AUDIO_NOTOPENDOORKEY);
+            } else {
+                item.CheckAnalyticsMoveAnim();
+                Speech(PreConsts::SPEECH_Aretherankimageonthewallrelatedtothesedesks);
+                ItemCount(*gc, 0) -= 1;
+                keys -= 1;
+                if (auto* box = item.boxCollider.get()) box->SetEnabled(false);
+                if (item.changeColorElevator) item.IndicatorGreen();
+                SetActive(item.arrowTutorials, true);
+                if (!item.setActiveCondition.empty()) {
+                    for (const auto& target : item.setActiveCondition) {
+                        engine::GameObject* g = target.get();
+                        Items* desk = g ? g->GetComponent<Items>() : nullptr;
+                        if (!desk) continue;
+                        if (auto* box = desk->boxCollider.get()) box->SetEnabled(true);
+                        if (desk->changeColorElevator) desk->IndicatorEmissionWhite();
+                    }
+                    PlaySound(PreConsts::AUDIO_OPENDOORKEY);
+                }
+            }
+            // Marked used even without a card: the panel takes one tap only.
+            item.canPickUp = true;
+            break;
+        }
+        case TypeButton::ButtonActiveButton1Map2:
+            item.SetActiveButton1Map2();
+            item.CheckAnalyticsMoveAnim();
+            if (item.setTextCondition) Speech(PreConsts::SPEECH_Itstoodarkhereonlytheleftbuttonisactive);
+            break;
+        case TypeButton::ButtonActiveButton2Map2: item.SetActiveButton2Map2(); break;
+        default: break;
+    }
+}
+
+void SelectionManager::MoveItemCheckToys(Items& item) {
+    MapController* mc = MapController::ins.get();
+    GameManager* gm = GameManager::ins.get();
+    if (!mc || !gm) return;
+    const int toysMax = mc->toysMax;
+    if (Prefs::SAVE_TOYS < toysMax) {
+        SetActive(item.adsObjToys, true);
+        return;
+    }
+    SetActive(item.objToys, false);
+    Prefs::SAVE_TOYS = Prefs::SAVE_TOYS - toysMax;
+    item.MoveDoor();
+
+    // At most two from each record in one pass, in record order.
+    int count = 0;
+    for (auto& data : gm->dataItemFutile) {
+        SaveItemFutile* record = data.get();
+        if (!record) continue;
+        for (int take = 0; take < 2 && count < toysMax && record->number >= 1; ++take) {
+            record->number -= 1;
+            ++count;
+        }
+        if (count >= toysMax) break;
+    }
+    for (size_t i = 0; i < gm->dataItemFutile.size(); ++i) {
+        SaveItemFutile* record = gm->dataItemFutile[i].get();
+        if (record && record->number <= 0) ShowToyRecord(i, record->number, true, false);
+    }
+}
+
+void SelectionManager::ShowRewardsDoor(engine::Ref<Items> itemRef) {
+    Items* item = itemRef.get();
+    if (!item || item->canPickUp) return;
+    GameController* gc = GameController::ins.get();
+    engine::GameObject* go = item->gameObject();
+
+    if (item->objToys) {
+        const int keyCards = gc ? ItemCount(*gc, 0) : 0;
+        if (!item->haveKey || keyCards > 0) {
+            item->MoveDoor();
+            ClearToyRecords();
+            Prefs::SAVE_TOYS = 0;
+            SetActive(item->objToys, false);
+            go->SetActive(false);
+            return;
+        }
+        // A toy door that also needs a key card, and none is held: the door stays shut and
+        // the video pays in toys instead.
+        MapController* mc = MapController::ins.get();
+        GameManager* gm = GameManager::ins.get();
+        if (!mc || !gm) return;
+        ClearToyRecords();
+        const int toysMax = mc->toysMax;
+        int count = 0;
+        for (auto& data : gm->dataItemFutile) {
+            if (count >= toysMax) break;
+            SaveItemFutile* record = data.get();
+            if (!record) continue;
+            if (record->number <= 0) {
+                record->number += 1;
+                ++count;
+            }
+            if (count < toysMax && record->number <= 1) {
+                record->number += 1;
+                ++count;
+            }
+        }
+        Prefs::SAVE_TOYS = toysMax;
+        for (size_t i = 0; i < gm->dataItemFutile.size(); ++i) {
+            SaveItemFutile* record = gm->dataItemFutile[i].get();
+            if (record) ShowToyRecord(i, record->number, false, record->number >= 1);
+        }
+        mc->SetToysText(std::to_string(Prefs::SAVE_TOYS) + "/" + std::to_string(toysMax) + "Toys");
+        go->SetActive(false);
+        return;
+    }
+
+    if (item->tutorialMap1) {
+        if (TutorialController* tc = TutorialController::ins.get()) tc->vtTutorial = 3;
+        if (engine::GameObject* arrow = item->arrowTutorials.get())
+            if (Items* next = arrow->GetComponent<Items>()) next->tutorialMap1 = true;
+    }
+    for (const auto& target : item->setActiveCondition) SetActive(target, false);
+    if (gc) {
+        gc->showRewards = true;
+        if (GamePlayUI* hud = Hud()) hud->UpdateTextConditionNone();
+        ItemCount(*gc, 0) = 0;
+        KeyCount(*gc, item->id) = 0;
+    }
+    item->MoveDoorADS();
+    go->SetActive(false);
+}
+
+}  // namespace game
+
+SH_REGISTER_COMPONENT(game::SelectionManager, .Method("Shooting", &game::SelectionManager::Shooting)
+                                                  .Method("Shoot", &game::SelectionManager::Shoot));
