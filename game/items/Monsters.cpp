@@ -1,0 +1,31 @@
+#include "game/items/Monsters.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/core/Prefs.h"
+#include "game/core/ProgressRules.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+std::string Monsters::SampleLine(int id) {
+    // The trailing blanks of orange and purple are part of the lines as written.
+    static const char* const kLines[] = {
+        "Took a blood sample from orange ", "Took a blood sample from pink",  "Took a blood sample from purple ",
+        "Took a blood sample from yellow",  "Took a blood sample from brown", "Took a blood sample from green",
+        "Took a blood sample from red",     "Took a blood sample from turquoise"};
+    if (id < 0 || id >= static_cast<int>(std::size(kLines))) return {};
+    return kLines[id];
+}
+
+void Monsters::PickUpBloodMonsters() {
+    LogOnceEvent(Prefs::FB_TAKE_BLOOD_MAP3);
+    const std::string line = SampleLine(id);
+    if (line.empty()) return;
+    if (UIManager* ui = UIManager::ins.get())
+        if (GamePlayUI* hud = ui->gamePlay.get()) hud->UpdateTextSpeech(line, "");
+}
+
+}  // namespace game
+
+SH_REGISTER_COMPONENT(game::Monsters, .Method("PickUpBloodMonsters", &game::Monsters::PickUpBloodMonsters));

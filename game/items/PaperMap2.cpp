@@ -1,0 +1,128 @@
+#include "game/items/PaperMap2.h"
+
+#include "engine/render/CameraBrain.h"
+#include "engine/data/ContentCheckRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/GameController.h"
+#include "game/core/GameManager.h"
+#include "game/core/MapController.h"
+#include "game/core/PreConsts.h"
+#include "game/core/ProgressRules.h"
+#include "game/player/PlayerMovement.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+namespace {
+
+void Play(const char* sound) {
+    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
+}
+
+GamePlayUI* Hud() {
+    UIManager* ui = UIManager::ins.get();
+    return ui ? ui->gamePlay.get() : nullptr;
+}
+
+void SetBlend(float seconds) {
+    GameController* gc = GameController::ins.get();
+    if (engine::CameraBrain* brain = gc ? gc->cameraDirector.get() : nullptr) brain->defaultBlendTime = seconds;
+}
+
+void FadePanel(float alpha) {
+    GamePlayUI* hud = Hud();
+    engine::GameObject* panel = hud ? hud->panelNotClick.get() : nullptr;
+    auto* image = panel ? panel->GetComponent<engine::Image>() : nullptr;
+    if (!image) return;
+    engine::Ref<engine::Image> img(image);
+    engine::Tweens::To<engine::Color>(
+        [img] { return img ? img->color : engine::Color(0, 0, 0, 0); },
+        [img](const engine::Color& c) {
+            if (engine::Image* i = img.get()) i->color = c;
+        },
+        engine::Color(0, 0, 0, alpha), 0.3f, engine::TweenTarget(image))
+        .SetEase(engine::Ease::OutSine);
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& ref, bool on) {
+    if (engine::GameObject* go = ref.get()) go->SetActive(on);
+}
+
+}  // namespace
+
+void PaperMap2::Reflect(engine::Reflector& r) {
+    Items::Reflect(r);
+    r("camEnd", camEnd)("cam1", cam1)("cam2", cam2)("lullavee", lullavee);
+}
+
+void PaperMap2::SetPaperMap2() { StartRoutine(IePaper(), "SetPaperMap2"); }
+
+engine::Routine PaperMap2::IePaper() {
+    if (engine::BoxCollider* box = boxCollider.get()) box->SetEnabled(false);
+    changeColorElevator->SetEnabled(false);  // required: an absent renderer stops the scene here
+    setAciveObj->SetActive(false);           // required
+    if (GamePlayUI* hud = Hud()) {
+        SetActive(hud->condition, true);
+        SetActive(hud->panelNotClick, true);
+        if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
+            if (engine::RectTransform* bg = stick->background.get()) bg->gameObject()->SetActive(false);
+            stick->SetInput({0, 0});
+        }
+    }
+    SetBlend(0.3f);
+    SetActive(lullavee, true);
+    co_await engine::WaitForSeconds(3);
+
+    if (GameController* gc = GameController::ins.get()) {
+        SetActive(gc->handControl, false);
+        SetActive(gc->remoteControl, false);
+    }
+    Play(PreConsts::AUDIO_LULLAVEEHIT);
+    if (GamePlayUI* hud = Hud()) hud->UpdateTextSpeech(PreConsts::SPEECH_Whatthe, "");
+    FadePanel(1);
+    if (GamePlayUI* hud = Hud()) SetActive(hud->condition, false);
+    SetActive(camEnd, true);
+    if (GameController* gc = GameController::ins.get())
+        if (PlayerMovement* pm = gc->playerMovement.get())
+            if (SetCamControl* look = pm->setCamControl.get()) look->SetCamTargetFalse();
+    co_await engine::WaitForSeconds(2);
+
+    Play(PreConsts::AUDIO_LULLAVEEVOICE);
+    FadePanel(0);
+    SetBlend(3);
+    SetActive(camEnd, false);
+    SetActive(cam1, true);
+    co_await engine::WaitForSeconds(3);
+
+    SetActive(cam1, false);
+    SetActive(cam2, true);
+    co_await engine::WaitForSeconds(14);
+
+    SetBlend(0.5f);
+    GameController* gc = GameController::ins.get();
+    GameManager* gm = GameManager::ins.get();
+    const int maps = gm ? gm->mapCount() : 0;
+    const int level = gc ? gc->numLevel : 0;
+    if (UIManager* ui = UIManager::ins.get()) ui->ShowUI(level == maps - 1 ? MenuUI::WinFullChapterUI : MenuUI::WinUI);
+    if (gc) gc->inGame = false;
+    // This paper is part of the map: nothing of this object is touched after the destroy.
+    if (MapController* map = MapController::ins.get()) map->world().Destroy(map->gameObject());
+    ChapterEndStoreUpdate(level, maps, ChapterEndKind::VolumeOrPaper);
+}
+
+// The ending switches off the paper's renderer and companion object; both must be there.
+SH_REGISTER_CONTENT_CHECK("paper ending", [](engine::ContentCheckContext& ctx) {
+    for (PaperMap2* paper : ctx.root()->GetComponentsInChildren<PaperMap2>(true))
+        if (!paper->changeColorElevator || !paper->setAciveObj)
+            ctx.Report(*paper, "the map-2 paper needs changeColorElevator and setAciveObj");
+});
+
+}  // namespace game
+
+SH_REGISTER_COMPONENT(game::PaperMap2, .Method("SetPaperMap2", &game::PaperMap2::SetPaperMap2));

@@ -1,0 +1,21 @@
+#include "game/monsters/SetCaptainQuorrin.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/PreConsts.h"
+
+namespace game {
+
+void SetCaptainQuorrin::AudioCaptainQuorrinKill1() {
+    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_CAPTAINQUORRINKILL1);
+}
+
+void SetCaptainQuorrin::AudioCaptainQuorrinKill2() {
+    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_CAPTAINQUORRINKILL2);
+}
+
+}  // namespace game
+
+SH_REGISTER_COMPONENT(game::SetCaptainQuorrin,
+                      .Method("AudioCaptainQuorrinKill1", &game::SetCaptainQuorrin::AudioCaptainQuorrinKill1)
+                          .Method("AudioCaptainQuorrinKill2", &game::SetCaptainQuorrin::AudioCaptainQuorrinKill2));

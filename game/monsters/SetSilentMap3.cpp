@@ -1,0 +1,46 @@
+#include "game/monsters/SetSilentMap3.h"
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/GameController.h"
+#include "game/core/MapController.h"
+#include "game/core/PreConsts.h"
+#include "game/player/PlayerMovement.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+void SetSilentMap3::OnTriggerEnter(engine::Collider& other) {
+    if (other.gameObject()->tag != PreConsts::TAG_PLAYER) return;
+    if (auto* box = gameObject()->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+    if (animSilent == AnimSilent::AnimAttack) {
+        StartRoutine(IEAttackSilent(), "IEAttackSilent");
+        return;
+    }
+    if (UIManager* ui = UIManager::ins.get())
+        if (GamePlayUI* hud = ui->gamePlay.get()) hud->UpdateTextSpeech(PreConsts::SPEECH_wowisitstillalive, "");
+    if (engine::AudioSource* source = audioCaptainQuorrin.get()) source->SetEnabled(true);
+    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_CAPTAINQUORRINSTART);
+    if (engine::Animator* a = anim.get()) a->SetBool(PreConsts::ANIM_RUN, true);
+}
+
+engine::Routine SetSilentMap3::IEAttackSilent() {
+    if (GameController* gc = GameController::ins.get())
+        if (PlayerMovement* pm = gc->playerMovement.get())
+            if (SetCamControl* look = pm->setCamControl.get()) look->SetCamTargetFalse();
+    if (engine::GameObject* c = cam.get()) c->SetActive(true);
+    co_await engine::WaitForSeconds(1);
+    if (engine::Animator* a = anim.get()) a->SetBool(PreConsts::ANIM_ATTACK, true);
+    co_await engine::WaitForSeconds(2.5f);
+    if (UIManager* ui = UIManager::ins.get()) ui->ShowUI(MenuUI::LoseUI);
+    if (GameController* gc = GameController::ins.get()) gc->inGame = false;
+    if (MapController* map = MapController::ins.get()) map->gameObject()->SetActive(false);
+}
+
+}  // namespace game
+
+SH_REGISTER_COMPONENT(game::SetSilentMap3);
