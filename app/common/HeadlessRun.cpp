@@ -56,7 +56,7 @@ int RunHeadless(const AppOptions& options) {
 
     world->SetScenes(std::move(scenes));
     world->LoadSceneNow(0);
-    const int frames = options.frames >= 0 ? options.frames : 180;
+    const int frames = options.frames >= 0 ? options.frames : 300;  // past the loading scene
     for (int i = 0; i < frames; ++i) world->Step(options.frameTime);
 
     std::printf("shiverhall: headless, %d frames, %.2f s game time, scene %d, %zu objects, %d errors\n", frames,
