@@ -31,7 +31,7 @@ void GameController::Reflect(engine::Reflector& r) {
 void GameController::Awake() { ins = this; }
 
 void GameController::Start() {
-    if (AppOpenAdManager* ads = AppOpenAdManager::ins.get()) ads->ShowAdIfAvailable();
+    if (AppOpenAdManager* ads = AppOpenAdManager::ins.get()) ads->ShowAppOpenAds();
 }
 
 void GameController::OnEnable() {

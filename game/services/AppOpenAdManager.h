@@ -1,7 +1,16 @@
 #pragma once
-// The app-open advertisement. (The service itself comes with the services step.)
+// The app-open advertisement: loads one at start, shows it when the game controller starts,
+// and loads the next one as soon as the shown one is gone.
+#include <memory>
+#include <string>
+
 #include "engine/scene/Component.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Ref.h"
+
+namespace engine {
+struct AppOpenAd;
+}
 
 namespace game {
 
@@ -9,11 +18,22 @@ class AppOpenAdManager : public engine::Component {
     SH_COMPONENT(AppOpenAdManager)
 public:
     static inline engine::Ref<AppOpenAdManager> ins;
-    int showRequests = 0;
+    /// The ad service's published test unit unless scene data names the game's own.
+    std::string appOpenAdUnitID = "ca-app-pub-3940256099942544/3419835294";
+    /// The advertisement ready to be shown, or none.
+    std::shared_ptr<engine::AppOpenAd> appOpenAd;
+    bool isShowingAd = false;
 
+    void Reflect(engine::Reflector& r) override { r("appOpenAdUnitID", appOpenAdUnitID); }
     void Awake() override { ins = this; }
-    /// Shows the app-open advertisement when one is loaded.
-    void ShowAdIfAvailable() { ++showRequests; }
+    /// Starts the service, loads the first advertisement and listens to app state changes.
+    void Start() override;
+    /// Developer key L shows the advertisement.
+    void Update() override;
+    /// Shows the loaded advertisement unless none is loaded or one is showing.
+    void ShowAppOpenAds();
+    /// Requests a new advertisement for appOpenAdUnitID.
+    void LoadAd();
 };
 
 }  // namespace game

@@ -40,7 +40,9 @@ TEST_F(FrameLoopTest, PhysicsStepsFollowGameTimeNotFrameRate) {
         w.time.timeScale = c.timeScale;
         for (int i = 0; i < c.frames; ++i) w.Step(c.frameTime);
         EXPECT_EQ(counter->fixed, c.expectedSteps);
-        if (c.expectedSteps > 0) EXPECT_FLOAT_EQ(counter->lastFixedDelta, 0.02f);
+        if (c.expectedSteps > 0) {
+            EXPECT_FLOAT_EQ(counter->lastFixedDelta, 0.02f);
+        }
     }
 }
 

@@ -122,8 +122,10 @@ TEST_F(GameControllerTest, ReviveByMapAndSpawnSet) {
         EXPECT_EQ(mapBefore.get() == nullptr, c.restarted);
         EXPECT_EQ(gc->mapController->countMiniGame, c.restarted ? 0 : 2);
         EXPECT_TRUE(gc->mapController->gameObject()->activeSelf());
-        if (!c.restarted) EXPECT_TRUE(gc->mapController->gameObject()->FindChild("Hidden")->activeSelf() ==
-                                      (c.chapter == 0 || (c.chapter == 1 && c.spawnSet == 0)));
+        if (!c.restarted) {
+            EXPECT_EQ(gc->mapController->gameObject()->FindChild("Hidden")->activeSelf(),
+                      c.chapter == 0 || (c.chapter == 1 && c.spawnSet == 0));
+        }
     }
 }
 

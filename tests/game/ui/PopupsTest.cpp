@@ -245,7 +245,9 @@ TEST_F(ItemRewardsTest, TheRewardDependsOnTheMission) {
         solved->SetActive(false);
         Offer(c.mission, 1);
         itemRewards->GrantReward();
-        if (c.count >= 0) EXPECT_EQ(gc->theNumberOfItems[static_cast<size_t>(c.mission)].number, c.count);
+        if (c.count >= 0) {
+            EXPECT_EQ(gc->theNumberOfItems[static_cast<size_t>(c.mission)].number, c.count);
+        }
         EXPECT_EQ(Shown(), c.stays);
         EXPECT_EQ(TimerArmed(), c.timer);
         EXPECT_EQ(gc->showRewards, c.showRewards);

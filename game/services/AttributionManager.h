@@ -1,0 +1,21 @@
+#pragma once
+// Starts the attribution service, which later receives the advertisement revenue.
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflect.h"
+
+namespace game {
+
+class AttributionManager : public engine::Component {
+    SH_COMPONENT(AttributionManager)
+public:
+    /// The application token (12 lower-case letters and digits); never logged.
+    std::string appToken = "shvh4ll0app1";
+
+    void Reflect(engine::Reflector& r) override { r("appToken", appToken); }
+    /// Configures production, verbose logging and the six callbacks, then starts the service.
+    void Start() override;
+};
+
+}  // namespace game
