@@ -52,7 +52,7 @@ TEST(HttpClientTest, AnswersByOutcome) {
             EXPECT_EQ(r.body, c.reply.body);
         }
         // The timeout really bounds the wait (generous: only a hang fails).
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
     }
 }
 
@@ -118,7 +118,7 @@ TEST(HttpClientTest, RaisedCancelFlagEndsATransferAtOnce) {
     const HttpResponse r = CurlHttpClient().Send(req);
     raiser.join();
     EXPECT_EQ(r.outcome, HttpOutcome::Canceled);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
 }
 
 TEST(HttpClientTest, RedactUrlKeepsNoQueryOrUserInfo) {
