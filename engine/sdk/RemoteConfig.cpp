@@ -56,9 +56,7 @@ RemoteConfig::RemoteConfig(World& world) : world_(world) {
     const ContentSource& content = world_.Service<ContentLibrary>().source();
     fs::path contentDir;
     if (const auto* dir = dynamic_cast<const DirectorySource*>(&content)) contentDir = dir->root();
-    ContentErrors errors;
-    const ServiceSettings settings = ServiceSettings::Load(content, ServiceSettings::DataDir(), errors);
-    for (const auto& line : errors.lines()) Debug::LogError("service settings: " + line);
+    const ServiceSettings settings = ServiceSettings::LoadFor(world_);
     RemoteConfigOptions options = RemoteConfigOptions::FromSettings(settings.remoteConfig, contentDir, ServiceSettings::DataDir());
     // Content held in memory (tests) has no folder for a {content} file: nothing to fetch.
     if (contentDir.empty() && options.url.starts_with("file://{content}")) options.url.clear();

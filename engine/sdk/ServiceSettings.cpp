@@ -5,7 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/Debug.h"
 #include "engine/data/ContentJson.h"
+#include "engine/data/ContentLibrary.h"
 #include "engine/data/ContentSource.h"
 #include "engine/sdk/ServiceFiles.h"
 
@@ -135,12 +137,18 @@ void ServiceSettings::Apply(std::string_view text, std::string_view file, Conten
         Seconds("retryMaxSeconds", up.retryMaxSeconds, 0.001, 86400),
         Count("maxQueuedBatches", up.maxQueuedBatches, 1, 1000000),
     };
+    const std::vector<Field> attributionFields = {Text("appToken", attribution.appToken)};
+    const std::vector<Field> appOpenFields = {Text("adUnitId", appOpenAds.adUnitId)};
     for (const auto& [key, value] : doc->items()) {
         if (IsCommentKey(key)) continue;
         if (key == "remoteConfig")
             ApplySection(value, rcFields, file, JsonChild("", key), errors);
         else if (key == "analyticsUpload")
             ApplySection(value, upFields, file, JsonChild("", key), errors);
+        else if (key == "attribution")
+            ApplySection(value, attributionFields, file, JsonChild("", key), errors);
+        else if (key == "appOpenAds")
+            ApplySection(value, appOpenFields, file, JsonChild("", key), errors);
         else
             errors.Add(file, JsonChild("", key), "unknown section");
     }
@@ -168,6 +176,13 @@ ServiceSettings ServiceSettings::Load(const ContentSource& content, const std::f
             errors.Add(file.string(), "", why);
     }
     return s;
+}
+
+ServiceSettings ServiceSettings::LoadFor(World& world) {
+    ContentErrors errors;
+    ServiceSettings settings = Load(world.Service<ContentLibrary>().source(), DataDir(), errors);
+    for (const auto& line : errors.lines()) Debug::LogError("service settings: " + line);
+    return settings;
 }
 
 void ServiceSettings::SetDataDir(std::filesystem::path dir) { DataDirSlot() = std::move(dir); }

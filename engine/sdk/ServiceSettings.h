@@ -1,6 +1,6 @@
 #pragma once
-// Settings of the remote configuration and of the analytics upload: where they connect, with
-// which key, and their limits. The shipped values are content (config/Services.json); a file
+// Settings of the outside services: where the remote configuration and the analytics upload
+// connect, with which key, and their limits; the attribution token and the app-open ad unit. The shipped values are content (config/Services.json); a file
 // services.json in the player's data directory overrides them field by field, and is where
 // keys belong (content is public). A faulty field is one error line and keeps its default;
 // keys are never written to a log.
@@ -13,6 +13,7 @@
 namespace engine {
 
 class ContentSource;
+class World;
 
 /// The content path of the shipped settings.
 inline constexpr const char* kServiceSettingsFile = "config/Services.json";
@@ -52,9 +53,23 @@ struct AnalyticsUploadSettings {
     int64_t maxQueuedBatches = 2000;
 };
 
+/// The attribution service.
+struct AttributionSettings {
+    /// The application token (12 lower-case letters and digits); never logged.
+    std::string appToken = "shvh4ll0app1";
+};
+
+/// The app-open advertisement.
+struct AppOpenAdSettings {
+    /// The unit the advertisement is loaded for; the default is the ad service's published test unit.
+    std::string adUnitId = "ca-app-pub-3940256099942544/3419835294";
+};
+
 struct ServiceSettings {
     RemoteConfigSettings remoteConfig;
     AnalyticsUploadSettings analyticsUpload;
+    AttributionSettings attribution;
+    AppOpenAdSettings appOpenAds;
 
     /// The shipped settings from content, then the data directory's override over them (when
     /// dataDir is not empty); every fault is added to errors and leaves that field's default.
@@ -63,6 +78,10 @@ struct ServiceSettings {
                                 ContentErrors& errors);
     /// Applies one settings document (JSON text) over these settings; `file` names it in errors.
     void Apply(std::string_view text, std::string_view file, ContentErrors& errors);
+
+    /// The settings for a world's services: its content library's shipped file, then the data
+    /// directory's override (DataDir()); faults go to the error log and leave the defaults.
+    static ServiceSettings LoadFor(World& world);
 
     /// The player's data directory the services keep their files in; the app sets it at
     /// start-up (until then, and in tests, it is empty: no cache, no queue, no override).

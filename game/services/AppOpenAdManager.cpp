@@ -8,11 +8,13 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/sdk/AppOpenAds.h"
+#include "engine/sdk/ServiceSettings.h"
 
 namespace game {
 using engine::Debug;
 
 void AppOpenAdManager::Start() {
+    if (appOpenAdUnitID.empty()) appOpenAdUnitID = engine::ServiceSettings::LoadFor(world()).appOpenAds.adUnitId;
     engine::AppOpenAds& service = engine::AppOpenAds::Of(world());
     service.Initialize([] {});
     LoadAd();

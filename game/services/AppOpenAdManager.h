@@ -18,8 +18,9 @@ class AppOpenAdManager : public engine::Component {
     SH_COMPONENT(AppOpenAdManager)
 public:
     static inline engine::Ref<AppOpenAdManager> ins;
-    /// The ad service's published test unit unless scene data names the game's own.
-    std::string appOpenAdUnitID = "ca-app-pub-3940256099942544/3419835294";
+    /// The unit advertisements are loaded for. Empty: the unit of the service settings
+    /// (config/Services.json, overridden by the data directory's file), filled in at Start.
+    std::string appOpenAdUnitID;
     /// The advertisement ready to be shown, or none.
     std::shared_ptr<engine::AppOpenAd> appOpenAd;
     bool isShowingAd = false;

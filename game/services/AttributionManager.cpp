@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/sdk/AttributionService.h"
+#include "engine/sdk/ServiceSettings.h"
 
 namespace game {
 using engine::Debug;
@@ -20,7 +21,9 @@ void LogFailure(const char* what, const engine::AttributionFailure& f) {
 }  // namespace
 
 void AttributionManager::Start() {
-    engine::AttributionConfig config(appToken, engine::AttributionEnvironment::Production);
+    const std::string token =
+        appToken.empty() ? engine::ServiceSettings::LoadFor(world()).attribution.appToken : appToken;
+    engine::AttributionConfig config(token, engine::AttributionEnvironment::Production);
     config.logLevel = engine::AttributionLogLevel::Verbose;
     config.logDelegate = [](const std::string& line) { Debug::Log(line); };
     // The callbacks only log, so they hold nothing of this component.

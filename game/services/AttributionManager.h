@@ -10,8 +10,9 @@ namespace game {
 class AttributionManager : public engine::Component {
     SH_COMPONENT(AttributionManager)
 public:
-    /// The application token (12 lower-case letters and digits); never logged.
-    std::string appToken = "shvh4ll0app1";
+    /// The application token (12 lower-case letters and digits); never logged. Empty: the token
+    /// of the service settings (config/Services.json, overridden by the data directory's file).
+    std::string appToken;
 
     void Reflect(engine::Reflector& r) override { r("appToken", appToken); }
     /// Configures production, verbose logging and the six callbacks, then starts the service.

@@ -17,6 +17,9 @@ TEST(ServiceSettingsTest, ShippedSettingsLoadWithoutFaults) {
     EXPECT_EQ(s.remoteConfig.url, "file://{content}/config/RemoteConfig.json");
     EXPECT_TRUE(s.remoteConfig.key.empty());
     EXPECT_FALSE(s.analyticsUpload.enabled);
+    // The shipped identifiers are the built-in ones, so content held in memory starts the same.
+    EXPECT_EQ(s.attribution.appToken, AttributionSettings().appToken);
+    EXPECT_EQ(s.appOpenAds.adUnitId, AppOpenAdSettings().adUnitId);
 }
 
 TEST(ServiceSettingsTest, DataDirOverrideWinsFieldByFieldAndFaultsKeepDefaults) {
@@ -25,7 +28,8 @@ TEST(ServiceSettingsTest, DataDirOverrideWinsFieldByFieldAndFaultsKeepDefaults) 
         "remoteConfig": {"url": "https://config.example.com/v1", "key": "k-SECRET-1", "timeoutSeconds": -1},
         "analyticsUpload": {"enabled": true, "collectorUrl": "https://c.example.com", "key": 12345,
                             "batchSize": 0, "typo": 1},
-        "ads": {}
+        "ads": {},
+        "attribution": {"appToken": "ovrtoken1234"}, "appOpenAds": {"adUnitId": 7}
     })";
     MemorySource content;
     content.Put(kServiceSettingsFile, R"({"remoteConfig": {"connectTimeoutSeconds": 1.5}})");
@@ -38,9 +42,11 @@ TEST(ServiceSettingsTest, DataDirOverrideWinsFieldByFieldAndFaultsKeepDefaults) 
     EXPECT_TRUE(s.analyticsUpload.enabled);
     EXPECT_TRUE(s.analyticsUpload.key.empty());
     EXPECT_EQ(s.analyticsUpload.batchSize, 50);
-    EXPECT_EQ(errors.size(), 5u) << errors.ToString();
+    EXPECT_EQ(s.attribution.appToken, "ovrtoken1234");
+    EXPECT_EQ(s.appOpenAds.adUnitId, AppOpenAdSettings().adUnitId);
+    EXPECT_EQ(errors.size(), 6u) << errors.ToString();
     for (const char* path : {"/remoteConfig/timeoutSeconds", "/analyticsUpload/key", "/analyticsUpload/batchSize",
-                             "/analyticsUpload/typo", "/ads"})
+                             "/analyticsUpload/typo", "/ads", "/appOpenAds/adUnitId"})
         EXPECT_TRUE(errors.Contains(path)) << path;
     // A refused key is named by its field, never shown.
     EXPECT_FALSE(errors.Contains("12345"));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "engine/sdk/AppOpenAds.h"
+#include "engine/sdk/ServiceSettings.h"
 #include "game/services/AppOpenAdManager.h"
+#include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -104,6 +107,21 @@ TEST_F(AppOpenAdManagerTest, AppStateChangesAreLogged) {
     service().NotifyAppState(AppState::Background);
     StepFrames(1);
     EXPECT_TRUE(log.Contains("App State is Background"));
+}
+
+TEST_F(AppOpenAdManagerTest, UnitComesFromTheSettingsAndAnEmptyOneFailsToLoad) {
+    StepFrames(1);
+    EXPECT_EQ(manager->appOpenAdUnitID, ServiceSettings().appOpenAds.adUnitId);
+
+    testsupport::TempDir data;
+    std::ofstream(data.path() / kServiceSettingsOverrideFile) << R"({"appOpenAds": {"adUnitId": ""}})";
+    ServiceSettings::SetDataDir(data.path());
+    auto* second = Make("AppOpen2")->AddComponent<AppOpenAdManager>();
+    StepFrames(1);
+    StepSeconds(1.5);
+    ServiceSettings::SetDataDir({});
+    EXPECT_TRUE(second->appOpenAdUnitID.empty());
+    EXPECT_EQ(Count("Failed to load the ad. (reason: No ad unit id)"), 1);
 }
 
 TEST_F(AppOpenAdManagerTest, DestroyedManagerIgnoresALateLoad) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/sdk/AttributionService.h"
+#include "engine/sdk/ServiceSettings.h"
 #include "game/services/AttributionManager.h"
+#include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -21,8 +25,8 @@ protected:
 };
 
 TEST_F(AttributionManagerTest, StartsInProductionAndLogsItsCallbacksButNeverTheToken) {
-    auto* m = Make("Attribution")->AddComponent<AttributionManager>();
-    const std::string token = m->appToken;
+    Make("Attribution")->AddComponent<AttributionManager>();
+    const std::string token = ServiceSettings().attribution.appToken;  // the field is empty: the setting
     StepFrames(3);
     EXPECT_TRUE(AttributionService::Of(*world).started());
     EXPECT_TRUE(log.Contains("[attribution] started in production environment"));
@@ -45,6 +49,22 @@ TEST_F(AttributionManagerTest, MalformedTokenLeavesTheServiceStoppedWithoutEchoi
     EXPECT_FALSE(log.errors.empty());
     EXPECT_FALSE(log.Contains("Attribution changed!"));
     EXPECT_FALSE(AnyLineHas("NOT-A-Token"));
+}
+
+TEST_F(AttributionManagerTest, TokenComesFromTheDataDirectorysSettingsUnlessTheFieldNamesOne) {
+    testsupport::TempDir data;
+    std::ofstream(data.path() / kServiceSettingsOverrideFile) << R"({"attribution": {"appToken": "Bad-Override"}})";
+    ServiceSettings::SetDataDir(data.path());
+    Make("FromSettings")->AddComponent<AttributionManager>();
+    StepFrames(3);
+    EXPECT_FALSE(AttributionService::Of(*world).started());  // the override's token was the one tried
+    EXPECT_FALSE(AnyLineHas("Bad-Override"));
+
+    world = std::make_unique<World>();
+    Make("FromField")->AddComponent<AttributionManager>()->appToken = "fieldtoken12";
+    StepFrames(3);
+    EXPECT_TRUE(AttributionService::Of(*world).started());
+    ServiceSettings::SetDataDir({});
 }
 
 TEST(AttributionServiceToken, ValidOnlyFor12LowerCaseLettersAndDigits) {
