@@ -389,6 +389,9 @@ void SelectionManager::DispatchRelease(Items& item) {
 void SelectionManager::DispatchGameCondition(Items& item) {
     switch (item.gameItem) {
         case GameItem::MINIGAME1MAP1:
+            // A solved button switches its volume off but may stay named by the selection; tapping
+            // it again must not count as a wrong press that resets the row.
+            if (const engine::BoxCollider* box = item.boxCollider.get(); box && !box->enabled()) break;
             item.MiniGame1Map1();
             if (MapController* mc = MapController::ins.get())
                 mc->StartRoutine(mc->MiniGame1Map1Routine(0, engine::Ref<Items>(&item)), "MiniGame1Map1");

@@ -1,0 +1,5 @@
+#include "game/items/LineManager.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+SH_REGISTER_COMPONENT(game::LineManager);

@@ -1,0 +1,240 @@
+#include "game/items/MiniGameChangeColor.h"
+
+#include "engine/data/ContentCheckRegistry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/MapController.h"
+#include "game/core/PreConsts.h"
+#include "game/core/ProgressRules.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+namespace {
+
+void Play(const char* sound) {
+    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
+}
+
+void Speech(const char* line) {
+    UIManager* ui = UIManager::ins.get();
+    if (GamePlayUI* hud = ui ? ui->gamePlay.get() : nullptr) hud->UpdateTextSpeech(line, "");
+}
+
+void SetCollider(Items& item, bool on) {
+    if (engine::BoxCollider* box = item.boxCollider.get()) box->SetEnabled(on);
+}
+
+// A piece whose tap volume is switched off is out of play (connected, or a lock judging). The
+// selection can still name it (a kept selection, the H key), so the piece itself refuses.
+bool SwitchedOff(const Items& item) {
+    const engine::BoxCollider* box = item.boxCollider.get();
+    return box && !box->enabled();
+}
+
+void SetBoard(MapController& map, const char* text) {
+    if (engine::TextMesh* board = map.textElectronicBoard.get()) board->SetText(text);
+}
+
+const engine::Color kPassGreen(0, 1, 0, 1);
+const engine::Color kWrongRed(1, 0, 0, 1);
+const engine::Color kIdleWhite(1, 1, 1, 1);
+
+}  // namespace
+
+void MiniGameChangeColor::Reflect(engine::Reflector& r) {
+    Items::Reflect(r);
+    r("textMeshCode", textMeshCode)("textCode", textCode);
+}
+
+// --- map 1: ordered buttons ---
+
+void MiniGameChangeColor::MiniGame1Map1() {
+    Items::MiniGame1Map1();
+    MapController* map = MapController::ins.get();
+    if (map && id == map->countMiniGame) {
+        Play(PreConsts::AUDIO_OPENDOORNOTKEY);
+        IndicatorGreen();
+        SetCollider(*this, false);
+    } else {
+        // The map controller's check turns every button white again in the same frame.
+        Play(PreConsts::AUDIO_NOTOPENDOORKEY);
+        IndicatorRed();
+    }
+}
+
+// --- map 2: wire board ---
+
+void MiniGameChangeColor::MarkConnected() {
+    IndicatorGreen();
+    SetCollider(*this, false);
+    if (engine::GameObject* wire = setAciveObj.get()) wire->SetActive(true);
+}
+
+void MiniGameChangeColor::CompleteBoard() {
+    MapController* map = MapController::ins.get();
+    LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS1_MAP2);
+    Speech(PreConsts::SPEECH_Thesoundofthedooropeningitseemstobetheroombelow);
+    if (map) SetBoard(*map, "PASS");
+    MoveDoor();
+}
+
+void MiniGameChangeColor::MiniGame1Map2() {
+    Items::MiniGame1Map2();
+    MapController* map = MapController::ins.get();
+    if (!map || SwitchedOff(*this)) return;
+    const int terminals = map->miniGames.empty() ? 0 : static_cast<int>(map->miniGames[0].items.size());
+    const bool last = terminals > 0 && id >= terminals - 1;
+
+    if (!map->checkFirstHit) {
+        // The first terminal of an attempt always shows connected; whether it was the right one
+        // only shows at the next tap.
+        Speech(PreConsts::SPEECH_Thesenumberareordinalnumbersornot);
+        Play(PreConsts::AUDIO_OPENDOORNOTKEY);
+        const bool right = id == map->countMiniGame;
+        if (right) map->countMiniGame = id + 1;
+        map->checkFirstTrue = right;
+        MarkConnected();
+        map->checkFirstHit = true;
+        SetBoard(*map, "KEEP CONNECTING");
+        // A board of one terminal is done with its first tap.
+        if (right && last) CompleteBoard();
+        return;
+    }
+
+    if (id == map->countMiniGame && map->checkFirstTrue) {
+        map->countMiniGame = id + 1;
+        Play(PreConsts::AUDIO_OPENDOORNOTKEY);
+        MarkConnected();
+        SetBoard(*map, "KEEP CONNECTING");
+        if (last) CompleteBoard();
+        return;
+    }
+
+    map->countMiniGame = 0;
+    map->checkFirstHit = false;
+    Play(PreConsts::AUDIO_NOTOPENDOORKEY);
+    for (const auto& ref : setActiveCondition) {
+        engine::GameObject* go = ref.get();
+        Items* piece = go ? go->GetComponent<Items>() : nullptr;
+        if (!piece) continue;
+        piece->IndicatorRed();
+        SetCollider(*piece, true);
+        if (engine::GameObject* wire = piece->setAciveObj.get()) wire->SetActive(false);
+    }
+    SetBoard(*map, "WRONG CONNECTION");
+}
+
+// --- map 3: code lock ---
+
+std::string MiniGameChangeColor::CodeDisplay(const std::vector<int>& digits, int entered) {
+    if (entered < 1 || entered > static_cast<int>(digits.size())) return {};
+    std::string out;
+    for (size_t i = static_cast<size_t>(entered); i < digits.size(); ++i) out += "- ";
+    for (int i = 0; i < entered; ++i) {
+        if (i > 0) out += ' ';
+        out += std::to_string(digits[static_cast<size_t>(i)]);
+    }
+    return out;
+}
+
+std::string MiniGameChangeColor::EmptyDisplay(size_t length) {
+    std::string out;
+    for (size_t i = 0; i < length; ++i) out += i == 0 ? "-" : " -";
+    return out;
+}
+
+void MiniGameChangeColor::MiniGame2Map3() {
+    Items::MiniGame2Map3();
+    // From the fourth digit until the verdict the keys are switched off.
+    if (SwitchedOff(*this)) return;
+    StartRoutine(IeCode(), "MiniGame2Map3");
+}
+
+void MiniGameChangeColor::SetKeysCollider(bool on) {
+    for (const auto& ref : setActiveCondition) {
+        engine::GameObject* go = ref.get();
+        if (Items* key = go ? go->GetComponent<Items>() : nullptr) SetCollider(*key, on);
+    }
+}
+
+void MiniGameChangeColor::ShowCode(const std::string& text, const engine::Color* color) {
+    engine::TextMesh* display = textMeshCode.get();
+    if (!display) return;
+    display->SetText(text);
+    if (color) display->color = *color;
+}
+
+engine::Routine MiniGameChangeColor::IeCode() {
+    MapController* map = MapController::ins.get();
+    if (!map || map->miniGames.empty()) co_return;
+    Play(PreConsts::AUDIO_PRESSPASSWORDCODE);
+    {
+        std::vector<int>& code = map->miniGames[0].numberCode;
+        const int length = static_cast<int>(code.size());
+        // The counter is shared with the map's other pieces; a value no entry can have starts
+        // the code over rather than leaving the lock stuck.
+        if (map->countMiniGame < 0 || map->countMiniGame >= length) map->countMiniGame = 0;
+        if (length == 0) co_return;
+        code[static_cast<size_t>(map->countMiniGame)] = id;
+        ShowCode(CodeDisplay(code, map->countMiniGame + 1), nullptr);
+        map->countMiniGame += 1;
+        if (map->countMiniGame != length) co_return;
+    }
+
+    engine::TextMesh* display = textMeshCode.get();
+    const bool right = display && display->text == textCode;
+    SetKeysCollider(false);
+    if (right) {
+        LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS2_MAP3);
+        Speech(PreConsts::SPEECH_Thisrocketisitforthecannonoutthere);
+        co_await engine::WaitForSeconds(kVerdictDelay);
+        Play(PreConsts::AUDIO_CORECTPASSWORDCODE);
+        ShowCode("PASS", &kPassGreen);
+        Play(PreConsts::AUDIO_OPENDOOR);
+        if (engine::GameObject* shown = setAciveObj.get()) shown->SetActive(true);
+        co_await engine::WaitForSeconds(kOpenDelay);
+        // The keys stay off: the lock is open for good.
+        if (MapController* m = MapController::ins.get()) {
+            m->countMiniGame = 0;
+            m->MovePosition(0);
+        }
+        co_return;
+    }
+
+    co_await engine::WaitForSeconds(kVerdictDelay);
+    ShowCode("WRONG", &kWrongRed);
+    Play(PreConsts::AUDIO_WRONGPASSWORDCODE);
+    co_await engine::WaitForSeconds(kWrongShown);
+    SetKeysCollider(true);
+    MapController* m = MapController::ins.get();
+    const size_t length = m && !m->miniGames.empty() ? m->miniGames[0].numberCode.size() : 4;
+    ShowCode(EmptyDisplay(length), &kIdleWhite);
+    if (m) m->countMiniGame = 0;
+}
+
+// What the puzzles take for granted of the data, checked on every map.
+SH_REGISTER_CONTENT_CHECK("puzzle pieces", [](engine::ContentCheckContext& ctx) {
+    bool hasLock = false;
+    for (MiniGameChangeColor* piece : ctx.root()->GetComponentsInChildren<MiniGameChangeColor>(true)) {
+        if (piece->gameItem == GameItem::MINIGAME1MAP2 && !piece->setAciveObj)
+            ctx.Report(*piece, "a wire-board terminal needs its wire in setAciveObj");
+        if (piece->gameItem == GameItem::MINIGAME1MAP3) {
+            hasLock = true;
+            if (!piece->textMeshCode) ctx.Report(*piece, "a code-lock key needs the display in textMeshCode");
+        }
+    }
+    // A piece checked on its own has no map around it; the map's record is checked with the map.
+    MapController* map = ctx.root()->GetComponentInChildren<MapController>(true);
+    if (hasLock && map && (map->miniGames.empty() || map->miniGames[0].numberCode.size() != 4))
+        ctx.Report(*map, "a map with a code lock needs four entries in miniGames[0].numberCode");
+});
+
+}  // namespace game
+
+SH_REGISTER_COMPONENT(game::MiniGameChangeColor, .Method("MiniGame1Map1", &game::MiniGameChangeColor::MiniGame1Map1)
+                                                     .Method("MiniGame1Map2", &game::MiniGameChangeColor::MiniGame1Map2)
+                                                     .Method("MiniGame2Map3", &game::MiniGameChangeColor::MiniGame2Map3));
