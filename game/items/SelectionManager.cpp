@@ -96,17 +96,15 @@ void SelectionManager::Update() {
     GameController* gc = GameController::ins.get();
     if (!gc || !gc->inGame) return;
 
-    if (!_selection) {
-        SetActive(useButton, false);
-        SetActive(needles, false);
-    }
+    // This frame's outcome is worked out before any button changes: hiding the use button and
+    // showing it again in the same frame would cancel a press in progress on it.
     engine::GameObject* popup = popupUse.get();
-    if ((!popup || !popup->activeInHierarchy()) && _selection) {
-        SetActive(useButton, false);
-        SetActive(needles, false);
-        _selection = nullptr;
-    }
+    const bool popupShown = popup && popup->activeInHierarchy();
+    const bool hideButtons = !_selection || !popupShown;
+    if (!popupShown) _selection = nullptr;
 
+    bool showUse = false;
+    bool showNeedles = false;
     engine::RaycastHit hit;
     engine::Camera* cam = engine::Camera::main();
     if (cam && engine::Physics::Raycast(cam->CenterRay(), distanceRaycast, engine::Physics::DefaultRaycastLayers, hit)) {
@@ -119,14 +117,16 @@ void SelectionManager::Update() {
                     if (GamePlayUI* hud = Hud()) SetActive(hud->popupTutorialUse, true);
                     ReleaseJoystick();
                 }
-                SetActive(useButton, true);
+                showUse = true;
             }
             if (go->CompareTag(needlesTag)) {
                 _selection = t;
-                SetActive(needles, true);
+                showNeedles = true;
             }
         }
     }
+    if (showUse || hideButtons) SetActive(useButton, showUse);
+    if (showNeedles || hideButtons) SetActive(needles, showNeedles);
 
     if (engine::Input::GetKeyDown(engine::KeyCode::H)) Shooting();
 }

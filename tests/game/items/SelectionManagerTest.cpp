@@ -167,6 +167,14 @@ TEST_F(SelectionTest, RaySelectsWhatTheCameraLooksAtAndPopupUseDecidesWhetherItS
     EXPECT_EQ(sel->_selection.get(), card->transform());
     EXPECT_TRUE(sel->useButton->activeSelf());
     EXPECT_FALSE(sel->needles->activeSelf());
+    // While the card stays in view the button is never switched off in between, which would
+    // cancel a finger pressing it.
+    int disables = 0;
+    sel->useButton->AddComponent<testsupport::Probe>()->onHook = [&](testsupport::Probe&, const char* hook) {
+        if (std::string_view(hook) == "OnDisable") ++disables;
+    };
+    StepFrames(3);
+    EXPECT_EQ(disables, 0);
 
     // popupUse inactive: looking away drops the selection and hides the button.
     card->transform()->SetPosition({50, 0, 5});
