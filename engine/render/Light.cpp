@@ -9,7 +9,7 @@
 namespace engine {
 
 void Light::Reflect(Reflector& r) {
-    r("type", type)("color", color)("intensity", intensity)("range", range)("spotAngle", spotAngle);
+    r("lightType", type)("color", color)("intensity", intensity)("range", range)("spotAngle", spotAngle);
 }
 
 std::string Light::CheckFields() const {

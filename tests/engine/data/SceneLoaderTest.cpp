@@ -2,6 +2,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "DataTestTypes.h"
+#include "engine/render/Light.h"
 
 using namespace engine;
 using namespace datatest;
@@ -193,4 +194,17 @@ TEST_F(SceneLoaderTest, TemplateFromBytesAndDiskSource) {
     content().SetRoot(SHIVERHALL_CONTENT_DIR);
     EXPECT_EQ(content().BuildListNames(errors), (std::vector<std::string>{"Loading", "Game"}));
     EXPECT_TRUE(errors.empty()) << errors.ToString();
+}
+
+// A field whose code name is a reserved key is set under its data name.
+TEST_F(SceneLoaderTest, LightKindIsSetAsLightType) {
+    Put("templates/Lamp.json", R"({"objects": [{"name": "Lamp", "components": [
+        {"type": "Light", "lightType": "Point", "range": 12}]}]})");
+    ContentErrors errors;
+    auto tmpl = content().GetTemplate("Lamp", errors);
+    ASSERT_TRUE(tmpl) << errors.ToString();
+    const auto* light = world->Instantiate(*tmpl)->GetComponent<Light>();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->type, Light::LightType::Point);
+    EXPECT_FLOAT_EQ(light->range, 12);
 }

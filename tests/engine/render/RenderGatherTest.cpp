@@ -144,7 +144,7 @@ TEST_F(RenderGatherTest, LightsShineAlongTheirTransform) {
     MakeCamera("Cam");
     GameObject* go = Make("Sun");
     auto* sun = go->AddComponent<Light>();
-    Fill(*sun, R"({"type": "Directional", "color": [1, 0.9, 0.8, 1], "intensity": 0.1})");
+    Fill(*sun, R"({"lightType": "Directional", "color": [1, 0.9, 0.8, 1], "intensity": 0.1})");
     go->transform.SetEulerAngles({90, 0, 0});  // a preset's rotation: straight down
     StepFrames(1);
     const auto& lights = backend().lastFrame.cameras[0].lights;
