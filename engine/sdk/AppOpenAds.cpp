@@ -1,5 +1,8 @@
 #include "engine/sdk/AppOpenAds.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 namespace {
 // After the ad network's hook, so both services' events of one frame keep their own order.
@@ -51,6 +54,11 @@ void AppOpenAds::Show(const std::shared_ptr<AppOpenAd>& ad) {
         if (ad->onImpressionRecorded) ad->onImpressionRecorded();
         if (ad->onPaid) ad->onPaid(currency, value);
     });
+}
+
+int AppOpenAds::secondsLeft() const {
+    if (!shown_) return 0;
+    return static_cast<int>(std::ceil(std::max(0.0, showEndsAt_ - Now()) - 1e-6));
 }
 
 void AppOpenAds::Close() {

@@ -71,6 +71,8 @@ public:
     void Close();
     /// True while an advertisement is on screen.
     bool showing() const { return shown_ != nullptr; }
+    /// Whole seconds of real time before the shown advertisement closes itself (0 when none).
+    int secondsLeft() const;
 
     /// Listeners of application state changes; they run on the main thread.
     void SubscribeAppState(std::function<void(AppState)> fn) { appState_.push_back(std::move(fn)); }

@@ -63,6 +63,8 @@ public:
     /// Canvases register themselves while enabled; only registered ones are hit.
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
+    /// The registered canvases (drawing walks them; some may read as absent).
+    const std::vector<Ref<Canvas>>& canvases() const { return canvases_; }
 
 private:
     struct Pointer {

@@ -1,0 +1,225 @@
+// The GL renderer on a 200-object room at 1280 x 720: frame time median and 99th percentile.
+// Needs a display (run it under `xvfb-run -a`, with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's
+// llvmpipe); without one every benchmark is skipped with a message.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// One hidden window and context for the whole run.
+struct GlContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string why;
+    GlContext() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            why = std::string("no display: ") + SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("bench_render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (!context) why = std::string("no GL 3.3 core context: ") + SDL_GetError();
+    }
+    ~GlContext() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+GlContext& Context() {
+    static GlContext c;
+    return c;
+}
+
+std::shared_ptr<Material> MakeMaterial(int i) {
+    auto m = std::make_shared<Material>();
+    m->name = "M" + std::to_string(i);
+    m->SetColor(Color(0.2f + 0.07f * static_cast<float>(i % 10), 0.18f, 0.16f, 1));
+    if (i % 3 == 0) {
+        auto t = std::make_shared<Texture>();
+        t->recipe = i % 2 ? Texture::Recipe::Noise : Texture::Recipe::Checker;
+        t->width = t->height = 64;
+        t->cellSize = 8;
+        t->colorA = Color(0.5f, 0.45f, 0.4f);
+        t->colorB = Color(0.2f, 0.18f, 0.16f);
+        t->Generate();
+        m->mainTexture = AssetRef<Texture>(t);
+    }
+    return m;
+}
+
+// A dim, fogged room: floor, four walls, 200 props in a grid around the camera, `lamps`
+// point lights, one label, and a HUD.
+void BuildRoom(World& world, int lamps) {
+    RenderSettings& s = RenderWorld::Of(world).settings;
+    s.ambientLight = Color(0.06f, 0.06f, 0.08f);
+    s.fog = true;
+    s.fogColor = Color(0.05f, 0.06f, 0.08f);
+    s.fogMode = RenderSettings::FogMode::ExponentialSquared;
+    s.fogDensity = 0.08f;
+
+    GameObject* cam = world.CreateObject("Camera");
+    cam->tag = Camera::kMainCameraTag;
+    cam->transform.SetPositionAndRotation({0, 1.6f, -9}, Transform::EulerToQuat({8, 0, 0}));
+    cam->AddComponent<Camera>()->backgroundColor = s.fogColor;
+    GameObject* moon = world.CreateObject("Moon");
+    moon->transform.SetRotation(Transform::EulerToQuat({60, -30, 0}));
+    moon->AddComponent<Light>()->intensity = 0.3f;
+    for (int i = 0; i < lamps; ++i) {
+        GameObject* lamp = world.CreateObject("Lamp");
+        lamp->transform.SetPosition({-7.5f + 3.0f * static_cast<float>(i), 2.5f, static_cast<float>(i % 3) * 4.0f});
+        auto* l = lamp->AddComponent<Light>();
+        l->type = Light::LightType::Point;
+        l->color = Color(1, 0.7f, 0.4f);
+        l->range = 6;
+    }
+
+    std::vector<std::shared_ptr<Material>> materials;
+    for (int i = 0; i < 12; ++i) materials.push_back(MakeMaterial(i));
+    auto place = [&](const char* name, PrimitiveMesh mesh, glm::vec3 p, glm::vec3 scale, int material) {
+        GameObject* go = world.CreateObject(name);
+        go->transform.SetPosition(p);
+        go->transform.SetLocalScale(scale);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->sharedMaterials.emplace_back(materials[static_cast<size_t>(material)]);
+    };
+    place("Floor", PrimitiveMesh::Plane, {0, 0, 0}, {2, 1, 2}, 0);
+    place("WallN", PrimitiveMesh::Box, {0, 2, 10}, {20, 4, 0.2f}, 1);
+    place("WallS", PrimitiveMesh::Box, {0, 2, -10}, {20, 4, 0.2f}, 1);
+    place("WallE", PrimitiveMesh::Box, {10, 2, 0}, {0.2f, 4, 20}, 2);
+    place("WallW", PrimitiveMesh::Box, {-10, 2, 0}, {0.2f, 4, 20}, 2);
+    const PrimitiveMesh kinds[] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder,
+                                   PrimitiveMesh::Capsule};
+    for (int i = 0; i < 195; ++i) {
+        const float x = -9 + static_cast<float>(i % 15) * 1.3f, z = -6 + static_cast<float>(i / 15) * 1.2f;
+        const float h = 0.3f + 0.1f * static_cast<float>(i % 5);
+        place("Prop", kinds[i % 4], {x, h, z}, {0.5f, h, 0.5f}, 3 + i % 9);
+    }
+    GameObject* label = world.CreateObject("Label");
+    label->transform.SetPosition({0, 3, 9.8f});
+    auto* t = label->AddComponent<TextMesh>();
+    t->text = "DO NOT LOOK BACK";
+    t->characterSize = 0.6f;
+    t->anchor = TextMesh::Anchor::MiddleCenter;
+
+    GameObject* hud = world.CreateObject("Hud");
+    hud->AddComponent<Canvas>();
+    for (int i = 0; i < 6; ++i) {
+        GameObject* b = world.CreateObject("Button", hud);
+        auto* rt = b->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {1, 0};
+        rt->anchoredPosition = {-80.0f - 110.0f * static_cast<float>(i), 80};
+        rt->sizeDelta = {90, 90};
+        b->AddComponent<Image>()->color = Color(0.2f, 0.2f, 0.25f, 0.8f);
+        GameObject* l = world.CreateObject("Label", b);
+        auto* lrt = l->AddComponent<RectTransform>();
+        lrt->anchorMin = {0, 0};
+        lrt->anchorMax = {1, 1};
+        lrt->sizeDelta = {0, 0};
+        auto* text = l->AddComponent<Text>();
+        text->SetText("USE");
+        text->fontSize = 24;
+        text->alignment = Text::Alignment::MiddleCenter;
+    }
+}
+
+// Frame times in milliseconds of `world` as the benchmark's counters.
+void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend);
+
+void BM_RenderRoom(benchmark::State& state) {
+    GlContext& gl = Context();
+    if (!gl.context) {
+        state.SkipWithError(("skipped, " + gl.why).c_str());
+        return;
+    }
+    World world;
+    ScreenSize::Of(world).Set(kWidth, kHeight);
+    auto owned = std::make_unique<GlRenderBackend>(world);
+    owned->SetViewport(kWidth, kHeight);
+    GlRenderBackend& backend = *owned;
+    RenderWorld::Of(world).SetBackend(std::move(owned));
+    BuildRoom(world, static_cast<int>(state.range(0)));
+    TimeFrames(state, world, backend);
+}
+
+// The floor under every frame: one camera clearing the screen, nothing else (calibrates the
+// machine: on a loaded one, llvmpipe's threads share the cores).
+void BM_EmptyFrame(benchmark::State& state) {
+    GlContext& gl = Context();
+    if (!gl.context) {
+        state.SkipWithError(("skipped, " + gl.why).c_str());
+        return;
+    }
+    World world;
+    ScreenSize::Of(world).Set(kWidth, kHeight);
+    auto owned = std::make_unique<GlRenderBackend>(world);
+    owned->SetViewport(kWidth, kHeight);
+    GlRenderBackend& backend = *owned;
+    RenderWorld::Of(world).SetBackend(std::move(owned));
+    world.CreateObject("Camera")->AddComponent<Camera>();
+    TimeFrames(state, world, backend);
+}
+
+void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend) {
+    for (int i = 0; i < 5; ++i) world.Step(1.0 / 60.0);  // uploads and first-use costs
+    glFinish();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        world.Step(1.0 / 60.0);
+        glFinish();  // count the rasterising, not just the submitting
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) {
+        return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    const auto& stats = backend.lastFrameStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["meshes_drawn"] = stats.meshesDrawn;
+    state.counters["meshes_culled"] = stats.meshesCulled;
+    state.counters["ui_vertices"] = stats.uiVertices;
+}
+
+BENCHMARK(BM_RenderRoom)->Arg(6)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,159 @@
+#pragma once
+// The GL 3.3 core (and GLES 3.0) backend. Each frame renders into its own framebuffer:
+// cameras from the lowest depth up (clearing per their flags), each drawing its opaque
+// meshes instanced by mesh and material after frustum culling, then transparent meshes,
+// sprites and 3D texts back to front, then the canvases it draws; at the end of the frame the
+// overlay canvases and the local ad overlay go over everything and the image is copied to
+// the window's framebuffer. Keeping the finished frame in its own framebuffer is what lets
+// ReadPixels return it after the window has swapped.
+//
+// Lighting: the scene's ambient, the brightest directional light, and of the eight point or
+// spot lights nearest the camera those whose reach touches an object's bounds (per object,
+// so a lamp costs only the pixels near it); distance fog per the render settings. Material
+// slot 0 draws a renderer (the built-in meshes have one part).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/Bounds.h"
+
+#include "engine/render/FontAtlas.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/gl/GlShaderProgram.h"
+#include "engine/render/gl/GlTextureCache.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+class World;
+
+class GlRenderBackend : public RenderBackend {
+public:
+    /// Most point and spot lights one camera pass takes (the nearest win).
+    static constexpr int kMaxLocalLights = 8;
+
+    /// Needs a current GL 3.3 core context; throws EngineError with the reason when it cannot start.
+    explicit GlRenderBackend(World& world);
+    ~GlRenderBackend() override;
+    GlRenderBackend(const GlRenderBackend&) = delete;
+    GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+    /// The drawable size in pixels (the window calls it on open and resize).
+    void SetViewport(int width, int height);
+    /// The last finished frame, RGBA8, top row first (for screenshots).
+    std::vector<uint8_t> ReadPixels(int& width, int& height);
+
+    void BeginFrame(const FrameInfo& frame) override;
+    void DrawCamera(const CameraView& camera, const DrawLists& lists) override;
+    void EndFrame() override;
+
+    /// What the last frame cost.
+    struct Stats {
+        int drawCalls = 0;
+        int meshesDrawn = 0;
+        int meshesCulled = 0;
+        int uiVertices = 0;
+        bool adOverlay = false;
+    };
+    const Stats& lastFrameStats() const { return last_; }
+    /// The interface font, or nullptr when none could be loaded (texts are then skipped).
+    const FontAtlas* font() const { return font_.loaded() ? &font_ : nullptr; }
+    /// The interface as gathered for the last frame.
+    const UiDrawList& uiDrawList() const { return ui_; }
+
+private:
+    struct MeshGpu {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+    };
+    struct StreamGpu {
+        GLuint vao = 0, vbo = 0;
+        size_t capacity = 0;
+    };
+    struct LitProgram {
+        GlShaderProgram program;
+        GLint viewProj, texST, tex, color, emission, opaque, ambient, dirColor, dirToLight, lightPos, lightColor,
+            lightSpot, camPos, fogParams, fogColor;
+    };
+    struct StreamProgram {
+        GlShaderProgram program;
+        GLint viewProj, tex, font, camPos, fogParams, fogColor;
+    };
+    struct MeshItem {
+        int mesh;
+        const Material* material;
+        float distance;
+        uint32_t draw;  // index into the camera's mesh list
+        Bounds bounds;  // in world space
+    };
+    struct Batch {
+        int mesh;
+        const Material* material;
+        uint32_t firstInstance;
+        uint32_t count;
+        float nearest;
+    };
+    // One step of the transparent pass: a mesh instance, or a run of streamed triangles.
+    struct TransparentOp {
+        bool mesh = false;
+        int meshIndex = 0;
+        const Material* material = nullptr;
+        uint32_t instance = 0;
+        GLuint texture = 0;
+        bool fontTexture = false;
+        uint32_t first = 0, count = 0;
+    };
+
+    void CreateTarget(int width, int height);
+    void DestroyTarget();
+    void SelectLights(const CameraView& camera, const DrawLists& lists);
+    LitProgram& UseLit(const Material* material, const CameraView& camera, const glm::mat4& viewProj);
+    StreamProgram& UseStream(int fogMode, const glm::mat4& viewProj, const glm::vec3& camPos);
+    void BindMaterial(LitProgram& p, const Material* material, bool transparent);
+    void PushInstance(const glm::mat4& model, const Bounds& world);
+    void PointInstances(const MeshGpu& mesh, uint32_t firstInstance);
+    void UploadStream(StreamGpu& stream, const std::vector<float>& data);
+    GLuint UiTexture(const UiBatch& batch);
+    void DrawUi(const UiDrawList& list, bool overlayPass, const CameraView* camera);
+    void BuildAdOverlay();
+    int FogMode() const;
+
+    World& world_;
+    bool desktop_ = true;
+    int width_ = 1, height_ = 1;
+    GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    // Variants instead of branches: llvmpipe runs both sides of an if, so fog modes and
+    // lighting and texturing are compiled in. lit_[lighting][textured][fog mode], stream_[fog mode].
+    LitProgram lit_[2][2][4];
+    StreamProgram stream_[4];
+    bool primed_[2][2] = {};  // this pass's camera uniforms set on lit_[i][j][fog]
+    bool needsClear_ = true;
+    const LightDraw* sun_ = nullptr;
+    std::vector<const LightDraw*> localLights_;
+    MeshGpu meshes_[6];
+    GLuint instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    StreamGpu stream3d_, streamUi_;
+    GLuint white_ = 0, fontTexture_ = 0;
+    FontAtlas font_;
+    GlTextureCache textures_;
+    UiDrawList ui_, adOverlay_;
+    RenderSettings settings_;
+    FrameInfo frame_;
+    std::vector<Handle> drawnCameras_;
+    Stats stats_, last_;
+    // Reused every camera pass.
+    std::vector<MeshItem> opaque_;
+    std::vector<MeshItem> transparentMeshes_;
+    std::vector<Batch> batches_;
+    std::vector<float> instanceData_;
+    std::vector<float> streamData_;
+    std::vector<TransparentOp> transparentOps_;
+    std::vector<UiCorner> corners_;
+};
+
+}  // namespace engine

@@ -1,0 +1,343 @@
+// The GL renderer's pixel check: render_check <output folder>
+// Opens its own hidden SDL window with a GL 3.3 core context, renders a small fogged scene,
+// the home screen, an app-open advertisement and an interstitial at 1280 x 720, writes each frame as a PNG into
+// the folder and checks the pixels that matter. Exit 0 when every check holds, 1 when one
+// fails, 77 when there is no display or GL context to render with (CTest reads that as a skip).
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Debug.h"
+#include "engine/base/EngineError.h"
+#include "engine/data/ContentLibrary.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/sdk/AdMediationService.h"
+#include "engine/sdk/AppOpenAds.h"
+#include "engine/sdk/SimulatedAdNetwork.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/Prefs.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kSkip = 77;
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    if (!ok) ++failures;
+}
+
+struct Frame {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    /// Pixel at x, y in pixels from the lower-left corner (like screen points).
+    glm::ivec3 At(int x, int y) const {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(h - 1 - y, 0, h - 1);
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    /// Pixels inside a screen rectangle whose colour lies further than `tolerance` from `c`.
+    int CountUnlike(const UiRect& r, glm::ivec3 c, int tolerance) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y)
+            for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) {
+                const glm::ivec3 p = At(x, y);
+                if (std::abs(p.x - c.x) + std::abs(p.y - c.y) + std::abs(p.z - c.z) > tolerance) ++n;
+            }
+        return n;
+    }
+};
+
+glm::ivec3 Byte(const Color& c) {
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
+
+bool Near(glm::ivec3 a, glm::ivec3 b, int tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
+}
+
+std::string Str(glm::ivec3 c) {
+    return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")";
+}
+
+int Brightness(glm::ivec3 c) { return c.x + c.y + c.z; }
+
+// Installs the GL backend, runs one frame, saves and returns it.
+Frame RenderAndSave(World& world, GlRenderBackend& backend, const std::filesystem::path& file) {
+    world.Step(1.0 / 60.0);
+    Frame f;
+    f.rgba = backend.ReadPixels(f.w, f.h);
+    std::string error;
+    const bool written = WritePng(file, f.w, f.h, f.rgba, error);
+    Check(written, "wrote " + file.string() + (error.empty() ? "" : ": " + error));
+    return f;
+}
+
+GlRenderBackend& Install(World& world) {
+    ScreenSize::Of(world).Set(kWidth, kHeight);
+    auto backend = std::make_unique<GlRenderBackend>(world);
+    backend->SetViewport(kWidth, kHeight);
+    GlRenderBackend& ref = *backend;
+    RenderWorld::Of(world).SetBackend(std::move(backend));
+    return ref;
+}
+
+std::shared_ptr<Material> MakeMaterial(const std::string& name, Color color) {
+    auto m = std::make_shared<Material>();
+    m->name = name;
+    m->SetColor(color);
+    return m;
+}
+
+GameObject* MakeBox(World& world, const char* name, glm::vec3 position, const std::shared_ptr<Material>& material) {
+    GameObject* go = world.CreateObject(name);
+    go->transform.SetPosition(position);
+    go->AddComponent<MeshRenderer>()->sharedMaterials.emplace_back(material);
+    return go;
+}
+
+void SceneCheck(const std::filesystem::path& out) {
+    World world;
+    GlRenderBackend& backend = Install(world);
+    RenderSettings& s = RenderWorld::Of(world).settings;
+    const Color fog(0.16f, 0.18f, 0.22f, 1);
+    s.ambientLight = Color(0.05f, 0.05f, 0.06f, 1);
+    s.fog = true;
+    s.fogColor = fog;
+    s.fogMode = RenderSettings::FogMode::Exponential;
+    s.fogDensity = 0.06f;
+
+    GameObject* camGo = world.CreateObject("Camera");
+    camGo->tag = Camera::kMainCameraTag;
+    camGo->transform.SetPositionAndRotation({0, 1.5f, -6}, Transform::EulerToQuat({10, 0, 0}));
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = fog;
+
+    GameObject* sun = world.CreateObject("Sun");
+    sun->transform.SetRotation(Transform::EulerToQuat({50, 30, 0}));
+    auto* light = sun->AddComponent<Light>();
+    light->color = Color(0.9f, 0.85f, 0.8f, 1);
+
+    GameObject* lamp = world.CreateObject("Lamp");
+    lamp->transform.SetPosition({-1.5f, 2.0f, -1.5f});
+    auto* point = lamp->AddComponent<Light>();
+    point->type = Light::LightType::Point;
+    point->color = Color(1.0f, 0.6f, 0.3f, 1);
+    point->range = 4;
+
+    GameObject* floor = world.CreateObject("Floor");
+    floor->AddComponent<MeshRenderer>()->mesh = PrimitiveMesh::Plane;
+    floor->GetComponent<MeshRenderer>()->sharedMaterials.emplace_back(MakeMaterial("Floor", Color(0.25f, 0.22f, 0.2f)));
+    GameObject* litBox = MakeBox(world, "LitBox", {-1.3f, 0.5f, 0}, MakeMaterial("Pale", Color(0.9f, 0.9f, 0.9f)));
+    GameObject* darkBox = MakeBox(world, "DarkBox", {1.3f, 0.5f, 0}, MakeMaterial("Soot", Color(0.06f, 0.06f, 0.06f)));
+    auto* glow = MakeBox(world, "Glow", {2.6f, 0.25f, -1.5f}, MakeMaterial("Ember", Color(0.1f, 0.1f, 0.1f)));
+    glow->transform.SetLocalScale({0.5f, 0.5f, 0.5f});
+    glow->GetComponent<MeshRenderer>()->sharedMaterials[0]->SetColor(Material::kEmissionColor, Color(0.8f, 0.1f, 0.05f));
+    GameObject* sphere = world.CreateObject("Sphere");
+    sphere->transform.SetPosition({0, 0.5f, 1});
+    sphere->AddComponent<MeshRenderer>()->mesh = PrimitiveMesh::Sphere;
+
+    GameObject* label = world.CreateObject("Label");
+    label->transform.SetPosition({0, 2.4f, 0});
+    auto* text = label->AddComponent<TextMesh>();
+    text->text = "ROOM 13";
+    text->characterSize = 0.5f;
+    text->anchor = TextMesh::Anchor::MiddleCenter;
+    text->color = Color(0.9f, 0.9f, 0.8f, 1);
+
+    // A checkered poster on the wall behind the boxes: a sprite in the transparent pass.
+    auto checker = std::make_shared<Texture>();
+    checker->recipe = Texture::Recipe::Checker;
+    checker->width = checker->height = 64;
+    checker->cellSize = 16;
+    checker->colorA = Color(0.9f, 0.9f, 0.9f, 1);
+    checker->colorB = Color(0.1f, 0.1f, 0.1f, 1);
+    checker->filterMode = Texture::FilterMode::Point;
+    checker->Generate();
+    auto poster = std::make_shared<Sprite>();
+    poster->texture = AssetRef<Texture>(checker);
+    poster->pixelsPerUnit = 64;
+    GameObject* posterGo = world.CreateObject("Poster");
+    posterGo->transform.SetPosition({-3.2f, 1.6f, 1});
+    posterGo->AddComponent<SpriteRenderer>()->sprite = AssetRef<Sprite>(poster);
+
+    const Frame f = RenderAndSave(world, backend, out / "scene.png");
+    Check(f.w == kWidth && f.h == kHeight, "frame is 1280 x 720");
+    const glm::ivec3 corner = f.At(2, kHeight - 3);
+    Check(Near(corner, Byte(fog), 2), "sky corner shows the fog colour " + Str(Byte(fog)) + ", got " + Str(corner));
+    const glm::vec3 litAt = cam->WorldToScreenPoint(litBox->transform.position());
+    const glm::vec3 darkAt = cam->WorldToScreenPoint(darkBox->transform.position());
+    const glm::ivec3 litPixel = f.At(static_cast<int>(litAt.x), static_cast<int>(litAt.y));
+    const glm::ivec3 darkPixel = f.At(static_cast<int>(darkAt.x), static_cast<int>(darkAt.y));
+    Check(Brightness(litPixel) > Brightness(darkPixel) + 120,
+          "lit box " + Str(litPixel) + " is much brighter than the dark box " + Str(darkPixel));
+    Check(!Near(darkPixel, Byte(fog), 2), "the dark box is drawn (not sky) " + Str(darkPixel));
+    const glm::vec3 glowAt = cam->WorldToScreenPoint(glow->transform.position());
+    const glm::ivec3 glowPixel = f.At(static_cast<int>(glowAt.x), static_cast<int>(glowAt.y));
+    Check(glowPixel.x > glowPixel.y + 60, "the emissive box glows red " + Str(glowPixel));
+    const glm::vec3 labelAt = cam->WorldToScreenPoint(label->transform.position());
+    const UiRect labelBox{{labelAt.x - 150, labelAt.y - 30}, {labelAt.x + 150, labelAt.y + 30}};
+    const int labelPixels = f.CountUnlike(labelBox, Byte(fog), 150);
+    Check(labelPixels > 300, "3D text pixels present around the label: " + std::to_string(labelPixels));
+    const glm::vec3 posterAt = cam->WorldToScreenPoint(posterGo->transform.position());
+    const UiRect posterBox{{posterAt.x - 30, posterAt.y - 30}, {posterAt.x + 30, posterAt.y + 30}};
+    int bright = 0, dark = 0;
+    for (int y = static_cast<int>(posterBox.min.y); y < static_cast<int>(posterBox.max.y); ++y)
+        for (int x = static_cast<int>(posterBox.min.x); x < static_cast<int>(posterBox.max.x); ++x) {
+            const int b = Brightness(f.At(x, y));
+            bright += b > 400;
+            dark += b < 150;
+        }
+    Check(bright > 300 && dark > 300, "the checkered sprite shows both its squares: " + std::to_string(bright) +
+                                          " light, " + std::to_string(dark) + " dark");
+    Check(backend.lastFrameStats().meshesDrawn == 5, "five meshes drawn, got " +
+                                                         std::to_string(backend.lastFrameStats().meshesDrawn));
+}
+
+void HomeCheck(const std::filesystem::path& out) {
+    World world;
+    GlRenderBackend& backend = Install(world);
+    auto store = KeyValueStore::OpenInMemory();
+    game::Prefs::Bind(store.get());
+    const char* scene = R"({"objects": [
+      {"name": "Light", "components": [{"type": "Light"}]},
+      {"include": "pieces/HomeScreen", "name": "Home", "overrides": {":HomeUI.light": "@Light:Light"}}
+    ]})";
+    ContentErrors errors;
+    const bool built = world.Service<ContentLibrary>().BuildSceneFromBytes(scene, "scenes/RenderCheck.json", errors);
+    Check(built && errors.empty(), "home screen built " + errors.ToString());
+    world.Step(1.0 / 60.0);
+    const Frame f = RenderAndSave(world, backend, out / "home.png");
+    game::Prefs::Bind(nullptr);
+
+    // The screen's own colours are content's to choose; compare against what the corner shows.
+    const glm::ivec3 background = f.At(5, 5);
+    Check(Brightness(background) < 120, "a dark home background at the corner, got " + Str(background));
+    GameObject* play = world.Find("Home/Play");
+    Check(play != nullptr, "the play button exists");
+    if (!play) return;
+    const UiRect r = play->GetComponent<RectTransform>()->screenRect();
+    const glm::ivec3 edge = f.At(static_cast<int>(r.min.x + 12), static_cast<int>(r.max.y - 12));
+    Check(!Near(edge, background, 12), "play button " + Str(edge) + " is not background-coloured");
+    Check(f.CountUnlike(r, background, 30) > static_cast<int>(r.width() * r.height() * 0.9f),
+          "the play-button region is not background-coloured");
+    const int labelPixels = f.CountUnlike(r, edge, 250);
+    Check(labelPixels > 200, "PLAY label pixels present: " + std::to_string(labelPixels));
+    if (GameObject* title = world.Find("Home/Title")) {
+        const UiRect t = title->GetComponent<RectTransform>()->screenRect();
+        const int titlePixels = f.CountUnlike(t, background, 200);
+        Check(titlePixels > 2000, "title text pixels present: " + std::to_string(titlePixels));
+    }
+    Check(backend.uiDrawList().skippedTexts() == 0, "no text skipped");
+}
+
+void AppOpenCheck(const std::filesystem::path& out) {
+    World world;
+    GlRenderBackend& backend = Install(world);
+    GameObject* camGo = world.CreateObject("Camera");
+    camGo->AddComponent<Camera>()->backgroundColor = Color(0.8f, 0.8f, 0.8f, 1);
+    AppOpenAds::Of(world).Show(std::make_shared<AppOpenAd>());
+    const Frame f = RenderAndSave(world, backend, out / "app_open_ad.png");
+    Check(backend.lastFrameStats().adOverlay, "the app-open advertisement overlay is drawn");
+    Check(Brightness(f.At(5, 5)) < 90, "the overlay darkens the whole screen, got " + Str(f.At(5, 5)));
+    const UiRect middle{{340, 200}, {940, 480}};
+    const int textPixels = f.CountUnlike(middle, f.At(5, 5), 150);
+    Check(textPixels > 500, "overlay text pixels present: " + std::to_string(textPixels));
+}
+
+void InterstitialCheck(const std::filesystem::path& out) {
+    World world;
+    GlRenderBackend& backend = Install(world);
+    GameObject* camGo = world.CreateObject("Camera");
+    camGo->AddComponent<Camera>()->backgroundColor = Color(0.8f, 0.8f, 0.8f, 1);
+    auto* network = dynamic_cast<SimulatedAdNetwork*>(&AdMediationService::Of(world).mediation());
+    Check(network != nullptr, "the local ad network is in use");
+    if (!network) return;
+    network->Init("render-check");
+    network->LoadInterstitial();
+    for (int i = 0; i < 60 * 20 && !network->IsInterstitialReady(); ++i) world.Step(1.0 / 60.0);
+    Check(network->IsInterstitialReady(), "an interstitial loaded");
+    network->ShowInterstitial("render-check");
+    world.Step(1.0 / 60.0);
+    const Frame f = RenderAndSave(world, backend, out / "interstitial.png");
+    Check(network->showing() && network->overlay(), "the interstitial shows its own overlay objects");
+    Check(!backend.lastFrameStats().adOverlay, "the renderer adds no second overlay over them");
+    Check(Brightness(f.At(5, 5)) < 90, "the overlay panel covers the screen, got " + Str(f.At(5, 5)));
+    const int textPixels = f.CountUnlike({{240, 200}, {1040, 520}}, f.At(5, 5), 150);
+    Check(textPixels > 500, "overlay title and countdown pixels present: " + std::to_string(textPixels));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path out = argc > 1 ? argv[1] : "render_check_images";
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    if (!std::filesystem::is_directory(out)) {
+        std::printf("FAIL cannot make the output folder %s\n", out.string().c_str());
+        return 1;
+    }
+    Debug::SetEchoToStderr(true);
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::printf("skipped: no video device (%s)\n", SDL_GetError());
+        return kSkip;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window = SDL_CreateWindow("render_check", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
+                                          kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        std::printf("skipped: no GL 3.3 core context (%s)\n", SDL_GetError());
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        return kSkip;
+    }
+    std::printf("GL: %s / %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    try {
+        SceneCheck(out);
+        HomeCheck(out);
+        AppOpenCheck(out);
+        InterstitialCheck(out);
+    } catch (const std::exception& e) {
+        Check(false, std::string("render check stopped: ") + e.what());
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    std::printf("%s; images in %s\n", failures ? "FAILED" : "passed", out.string().c_str());
+    return failures ? 1 : 0;
+}
