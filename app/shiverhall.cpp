@@ -1,10 +1,11 @@
-// The game. Headless for now: runs the loading scene for a number of fixed frames and prints
-// a one-line summary.
+// The game: a desktop window when a display exists, headless otherwise (or when asked).
 #include <cstdio>
 #include <string>
 
 #include "app/common/AppOptions.h"
 #include "app/common/HeadlessRun.h"
+#include "app/common/SdlWindow.h"
+#include "app/common/WindowRun.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -21,5 +22,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shiverhall: unknown argument '%s'\n%s\n", arg.c_str(), app::AppOptions::Usage());
         return 2;
     }
-    return app::RunHeadless(*options);
+    if (options->headless) return app::RunHeadless(*options);
+    const bool mustWindow = options->window || options->screenshot;
+    if (!app::SdlWindow::DisplayAvailable()) {
+        if (mustWindow) {
+            std::fprintf(stderr, "shiverhall: %s needs a display (none found; try xvfb-run -a)\n",
+                         options->screenshot ? "--screenshot" : "--window");
+            return 1;
+        }
+        return app::RunHeadless(*options);
+    }
+    return app::RunWindow(*options);
 }

@@ -14,7 +14,8 @@ bool ParseNumber(const char* s, T& out) {
 }  // namespace
 
 const char* AppOptions::Usage() {
-    return "usage: shiverhall [--headless] [--frames N] [--frame-time SECONDS] [--seed N] [--data-dir DIR] [--content DIR]";
+    return "usage: shiverhall [--window | --headless] [--screenshot FILE.png] [--size WxH] [--frames N]\n"
+           "                  [--frame-time SECONDS] [--seed N] [--data-dir DIR] [--content DIR]";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -30,6 +31,27 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--window") {
+            o.window = true;
+        } else if (a == "--screenshot") {
+            const char* v = value("--screenshot");
+            if (!v) return std::nullopt;
+            if (!*v) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            o.screenshot = std::filesystem::path(v);
+        } else if (a == "--size") {
+            const char* v = value("--size");
+            if (!v) return std::nullopt;
+            const std::string s = v;
+            const size_t x = s.find('x');
+            if (x == std::string::npos || !ParseNumber(s.substr(0, x).c_str(), o.width) ||
+                !ParseNumber(s.substr(x + 1).c_str(), o.height) || o.width < 16 || o.height < 16 || o.width > 16384 ||
+                o.height > 16384) {
+                error = "--size takes WIDTHxHEIGHT in pixels, each 16..16384";
+                return std::nullopt;
+            }
         } else if (a == "--frames") {
             const char* v = value("--frames");
             if (!v) return std::nullopt;
@@ -62,6 +84,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
         } else {
             o.rest.push_back(a);
         }
+    }
+    if (o.headless && (o.window || o.screenshot)) {
+        error = o.window ? "--window and --headless exclude each other" : "--screenshot needs a window, not --headless";
+        return std::nullopt;
     }
     return o;
 }

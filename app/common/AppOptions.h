@@ -9,12 +9,16 @@ namespace app {
 
 /// Command-line options shared by the game and the tools.
 struct AppOptions {
-    bool headless = false;
+    bool headless = false;           // --headless: no window even when a display exists
+    bool window = false;             // --window: a window or a clear failure, never headless
     int frames = -1;                 // -1: run until the game quits (headless: a default)
     double frameTime = 1.0 / 60.0;   // the fixed frame time of headless runs
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;  // default: the content/ folder of the build
+    std::optional<std::filesystem::path> screenshot;  // --screenshot: frames at frameTime, then a PNG
+    int width = 1280;                // --size WxH: the window's size (landscape by default)
+    int height = 720;
     std::vector<std::string> rest;   // arguments the parser did not know
 
     /// Parses argv; on a malformed value returns nullopt and sets error.

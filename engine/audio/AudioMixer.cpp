@@ -8,6 +8,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Debug.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderWorld.h"
 
 namespace engine {
 
@@ -49,6 +51,43 @@ void AudioMixer::SetOutputFormat(const AudioFormat& f) {
 
 void AudioMixer::SetMasterVolume(float v) { master_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
+SpatialMix AudioMixer::Spatialize(const glm::vec3& source, const glm::vec3& listener, const glm::quat& listenerRotation,
+                                  float spatialBlend, float minDistance, float maxDistance) {
+    SpatialMix m;
+    const float blend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f;
+    if (blend == 0) return m;
+    const float minD = std::isfinite(minDistance) && minDistance > 0 ? minDistance : 1.0f;
+    const float maxD = std::isfinite(maxDistance) ? std::max(maxDistance, minD) : minD;
+    const glm::vec3 offset = source - listener;
+    const float d = glm::length(offset);
+    if (!std::isfinite(d)) return m;
+    const float rolloff = d <= minD ? 1.0f : minD / std::min(d, maxD);
+    m.gain = 1.0f + (rolloff - 1.0f) * blend;
+    // Left-handed, +X right: the side is the offset along the listener's right.
+    if (d > 1e-4f) {
+        const glm::vec3 right = listenerRotation * glm::vec3(1, 0, 0);
+        m.pan = std::clamp(glm::dot(offset / d, right), -1.0f, 1.0f) * kMaxPan * blend;
+    }
+    return m;
+}
+
+SpatialMix AudioMixer::MixOf(const AudioSource& source, float volumeScale) const {
+    SpatialMix m;
+    if (source.spatialBlend > 0) {
+        const RenderWorld* render = world_.FindService<RenderWorld>();
+        if (const Camera* cam = render ? render->mainCamera() : nullptr) {
+            const Transform& ear = cam->gameObject()->transform;
+            m = Spatialize(source.gameObject()->transform.position(), ear.position(), ear.rotation(),
+                           source.spatialBlend, source.minDistance, source.maxDistance);
+        }
+    }
+    // Without a listener a placed sound plays flat.
+    float gain = source.mute ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f) * volumeScale * m.gain;
+    if (!std::isfinite(gain)) gain = 0;
+    m.gain = gain;
+    return m;
+}
+
 AudioSource* AudioMixer::SourceOf(const Voice& v) const {
     return dynamic_cast<AudioSource*>(world_.ResolveComponent(v.source));
 }
@@ -83,8 +122,9 @@ uint32_t AudioMixer::StartVoice(AudioSource& source, const std::shared_ptr<Audio
     v.length = clip->length();
     v.oneShot = oneShot;
     v.volumeScale = volumeScale;
-    v.sentGain = source.mute ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f) * volumeScale;
-    if (!std::isfinite(v.sentGain)) v.sentGain = 0;
+    const SpatialMix mix = MixOf(source, volumeScale);
+    v.sentGain = mix.gain;
+    v.sentPan = mix.pan;
     v.sentPitch = std::isfinite(source.pitch) ? std::clamp(source.pitch, kMinPitch, kMaxPitch) : 1.0f;
     v.sentLoop = !oneShot && source.loop;
 
@@ -95,6 +135,7 @@ uint32_t AudioMixer::StartVoice(AudioSource& source, const std::shared_ptr<Audio
     c.count = static_cast<uint32_t>(v.samples->size());
     c.gain = v.sentGain;
     c.pitch = v.sentPitch;
+    c.pan = v.sentPan;
     c.loop = v.sentLoop;
     renderer_.Push(c);
 
@@ -168,12 +209,15 @@ void AudioMixer::Flush() {
     for (Voice& v : voices_) {
         AudioSource* src = SourceOf(v);
         if (!src) continue;  // ends at the next advance
-        float gain = src->mute ? 0.0f : std::clamp(src->volume, 0.0f, 1.0f) * v.volumeScale;
-        if (!std::isfinite(gain)) gain = 0;
+        const SpatialMix mix = MixOf(*src, v.volumeScale);
+        const float gain = mix.gain;
         const float pitch = std::isfinite(src->pitch) ? std::clamp(src->pitch, kMinPitch, kMaxPitch) : 1.0f;
         const bool loop = !v.oneShot && src->loop;
-        if (gain == v.sentGain && pitch == v.sentPitch && loop == v.sentLoop && v.paused == v.sentPaused) continue;
+        if (gain == v.sentGain && mix.pan == v.sentPan && pitch == v.sentPitch && loop == v.sentLoop &&
+            v.paused == v.sentPaused)
+            continue;
         v.sentGain = gain;
+        v.sentPan = mix.pan;
         v.sentPitch = pitch;
         v.sentLoop = loop;
         v.sentPaused = v.paused;
@@ -182,6 +226,7 @@ void AudioMixer::Flush() {
         c.voice = v.id;
         c.gain = gain;
         c.pitch = pitch;
+        c.pan = mix.pan;
         c.loop = loop;
         c.paused = v.paused;
         renderer_.Push(c);

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioRenderer.h"
 #include "engine/scene/Handle.h"
@@ -28,6 +31,12 @@ namespace engine {
 class AudioClip;
 class AudioSource;
 
+/// How a placed source sounds from the listener.
+struct SpatialMix {
+    float gain = 1;  // multiplies the source's volume
+    float pan = 0;   // -1 left .. 1 right
+};
+
 /// The world's voices and their hand-over to the audio output.
 class AudioMixer : public WorldService {
 public:
@@ -36,6 +45,14 @@ public:
     /// Pitch is held within these bounds.
     static constexpr float kMinPitch = 0.1f;
     static constexpr float kMaxPitch = 3.0f;
+
+    /// The furthest a placed sound pans: the far ear still hears a little, as a real one does.
+    static constexpr float kMaxPan = 0.8f;
+
+    /// Distance and side of a source heard by a listener at (position, rotation); a blend of 0
+    /// gives {1, 0}. See AudioSource for the rolloff.
+    static SpatialMix Spatialize(const glm::vec3& source, const glm::vec3& listener, const glm::quat& listenerRotation,
+                                 float spatialBlend, float minDistance, float maxDistance);
 
     /// Starts with a NullAudioBackend; the application installs a device backend.
     explicit AudioMixer(World& world);
@@ -97,7 +114,7 @@ private:
         bool oneShot = false;
         bool paused = false;
         // what the audio side was last told
-        float sentGain = -1, sentPitch = -1;
+        float sentGain = -1, sentPitch = -1, sentPan = 0;
         bool sentLoop = false, sentPaused = false;
     };
 
@@ -105,6 +122,8 @@ private:
     void Advance();
     void Flush();
     void End(size_t index, VoiceEnd reason);
+    /// The gain and pan a voice of the source should have now (volume, mute, scale, position).
+    SpatialMix MixOf(const AudioSource& source, float volumeScale) const;
     VoiceEvent EventOf(const Voice& v, bool started, VoiceEnd reason) const;
     AudioSource* SourceOf(const Voice& v) const;
 

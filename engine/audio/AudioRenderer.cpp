@@ -34,7 +34,7 @@ void AudioRenderer::Apply(const Command& c) {
             if (c.count == 0 || !c.samples) return;
             Voice* v = FindVoice(0);
             if (!v) return;  // the mixer keeps the count within kMaxVoices; this is a backstop
-            *v = Voice{c.voice, c.samples, c.count, 0.0, c.gain, c.gain, c.pitch, c.loop, c.paused};
+            *v = Voice{c.voice, c.samples, c.count, 0.0, c.gain, c.gain, c.pan, c.pan, c.pitch, c.loop, c.paused};
             return;
         }
         case Command::Type::Stop:
@@ -43,12 +43,19 @@ void AudioRenderer::Apply(const Command& c) {
         case Command::Type::Set:
             if (Voice* v = FindVoice(c.voice)) {
                 v->targetGain = c.gain;
+                v->targetPan = c.pan;
                 v->pitch = c.pitch;
                 v->loop = c.loop;
                 v->paused = c.paused;
             }
             return;
     }
+}
+
+void AudioRenderer::PanGains(float pan, float& left, float& right) {
+    const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    left = std::min(1.0f, 1.0f - p);
+    right = std::min(1.0f, 1.0f + p);
 }
 
 void AudioRenderer::Render(float* out, int frames) {
@@ -78,15 +85,28 @@ void AudioRenderer::Render(float* out, int frames) {
         const double step = rateRatio * v.pitch;
         const float g0 = v.gain;
         const float dg = (v.targetGain - v.gain) / static_cast<float>(frames);
+        // A mono output has no sides: panning applies to stereo only.
+        float l0 = 1, r0 = 1, l1 = 1, r1 = 1;
+        if (channels == 2) {
+            PanGains(v.pan, l0, r0);
+            PanGains(v.targetPan, l1, r1);
+        }
+        const float dl = (l1 - l0) / static_cast<float>(frames), dr = (r1 - r0) / static_cast<float>(frames);
         const double end = static_cast<double>(v.count);
         for (int f = 0; f < frames; ++f) {
             const auto i = static_cast<uint32_t>(v.position);
             const float frac = static_cast<float>(v.position - i);
             const float s0 = v.samples[i];
             const float s1 = i + 1 < v.count ? v.samples[i + 1] : (v.loop ? v.samples[0] : 0.0f);
-            const float s = (s0 + (s1 - s0) * frac) * (g0 + dg * static_cast<float>(f));
+            const float ff = static_cast<float>(f);
+            const float s = (s0 + (s1 - s0) * frac) * (g0 + dg * ff);
             float* frame = out + static_cast<size_t>(f) * channels;
-            for (int ch = 0; ch < channels; ++ch) frame[ch] += s;
+            if (channels == 2) {
+                frame[0] += s * (l0 + dl * ff);
+                frame[1] += s * (r0 + dr * ff);
+            } else {
+                frame[0] += s;
+            }
             v.position += step;
             if (v.position >= end) {
                 if (!v.loop) {
@@ -96,7 +116,10 @@ void AudioRenderer::Render(float* out, int frames) {
                 v.position = std::fmod(v.position, end);
             }
         }
-        if (v.id != 0) v.gain = v.targetGain;
+        if (v.id != 0) {
+            v.gain = v.targetGain;
+            v.pan = v.targetPan;
+        }
     }
 
     const float master = master_.load(std::memory_order_relaxed);

@@ -34,6 +34,7 @@ public:
         uint32_t count = 0;
         float gain = 0;    // volume after mute, source volume and one-shot scale
         float pitch = 1;   // playback rate (1 = the clip's own rate)
+        float pan = 0;     // -1 left .. 1 right; 0 both channels at full gain
         bool loop = false;
         bool paused = false;
     };
@@ -55,6 +56,10 @@ public:
     /// Scales the whole output.
     void SetMasterVolume(float v) { master_.store(v, std::memory_order_relaxed); }
 
+    /// The left and right gains of a pan (-1..1): the centre keeps both at 1, a side lowers the
+    /// other channel only, so a flat sound mixes exactly as before panning existed.
+    static void PanGains(float pan, float& left, float& right);
+
     // --- audio thread (or the main thread when no device thread exists) ---
     /// Applies the queued commands and mixes `frames` interleaved frames into out (overwritten).
     void Render(float* out, int frames);
@@ -69,6 +74,8 @@ private:
         double position = 0;  // in clip samples
         float gain = 0;       // the gain reached at the end of the last block
         float targetGain = 0; // ramped towards within one block, so a change never clicks
+        float pan = 0;        // likewise ramped towards targetPan
+        float targetPan = 0;
         float pitch = 1;
         bool loop = false;
         bool paused = false;

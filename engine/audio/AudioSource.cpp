@@ -15,6 +15,9 @@ std::string AudioSource::CheckFields() const {
     if (!std::isfinite(volume) || volume < 0 || volume > 1) return "volume must be within 0..1";
     if (!std::isfinite(pitch) || pitch < AudioMixer::kMinPitch || pitch > AudioMixer::kMaxPitch)
         return "pitch must be within 0.1..3";
+    if (!std::isfinite(spatialBlend) || spatialBlend < 0 || spatialBlend > 1) return "spatialBlend must be within 0..1";
+    if (!std::isfinite(minDistance) || minDistance <= 0) return "minDistance must be above 0";
+    if (!std::isfinite(maxDistance) || maxDistance < minDistance) return "maxDistance must be at least minDistance";
     return {};
 }
 

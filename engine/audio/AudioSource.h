@@ -9,6 +9,11 @@
 // or destroying it stops every voice it has (they do not resume when it comes back).
 // playOnAwake means "play when enabled": each time the source becomes active and enabled
 // (creation, SetActive(true), SetEnabled(true)) it calls Play() if it has a clip.
+//
+// Position: spatialBlend 0 (the default) plays flat, as interface and music sources should; 1
+// places the sound in the world, heard from the main camera: full volume within minDistance,
+// then falling as minDistance / distance (held at its maxDistance value beyond), and panned
+// towards the side it comes from. Values between blend the two.
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
 
@@ -24,9 +29,13 @@ public:
     bool loop = false;    // the Play voice starts over at its end
     bool mute = false;    // silent, but time goes on
     bool playOnAwake = true;
+    float spatialBlend = 0.0f;  // 0 flat .. 1 placed in the world
+    float minDistance = 1.0f;   // metres of full volume
+    float maxDistance = 50.0f;  // metres beyond which it grows no quieter
 
     void Reflect(Reflector& r) override {
         r("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute)("playOnAwake", playOnAwake);
+        r("spatialBlend", spatialBlend)("minDistance", minDistance)("maxDistance", maxDistance);
     }
     std::string CheckFields() const override;
 

@@ -1,0 +1,34 @@
+#include "app/common/WindowPause.h"
+
+#include "engine/sdk/AppOpenAds.h"
+
+namespace app {
+
+bool WindowPause::Handle(engine::World& world, Event e) {
+    const bool was = paused();
+    switch (e) {
+        case Event::FocusGained: focused_ = true; break;
+        case Event::FocusLost: focused_ = false; break;
+        case Event::Minimized:
+        case Event::Hidden: hidden_ = true; break;
+        case Event::Restored:
+        case Event::Shown: hidden_ = false; break;
+    }
+    const bool now = paused();
+    if (now == was) return false;
+    if (now) {
+        if (!world.applicationPaused()) {
+            world.SetApplicationPaused(true);
+            ownsPause_ = true;
+        }
+    } else if (ownsPause_) {
+        ownsPause_ = false;
+        world.SetApplicationPaused(false);
+    }
+    // App-open advertisements listen for the app coming back to the front.
+    if (auto* ads = world.FindService<engine::AppOpenAds>())
+        ads->NotifyAppState(now ? engine::AppState::Background : engine::AppState::Foreground);
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+// The desktop program's command line: window, screenshot and size choices.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/common/AppOptions.h"
+
+namespace {
+
+std::optional<app::AppOptions> Parse(std::vector<const char*> args, std::string& error) {
+    args.insert(args.begin(), "shiverhall");
+    return app::AppOptions::Parse(static_cast<int>(args.size()), const_cast<char**>(args.data()), error);
+}
+
+}  // namespace
+
+TEST(AppOptionsWindow, WindowScreenshotAndSizeChoicesParseOrAreRefusedWithAReason) {
+    const struct {
+        std::vector<const char*> args;
+        const char* error;  // empty: accepted
+    } cases[] = {
+        {{}, ""},
+        {{"--window", "--size", "800x600"}, ""},
+        {{"--screenshot", "shot.png", "--frames", "5"}, ""},
+        {{"--headless", "--frames", "10"}, ""},
+        {{"--window", "--headless"}, "exclude each other"},
+        {{"--screenshot", "shot.png", "--headless"}, "needs a window"},
+        {{"--screenshot"}, "needs a value"},
+        {{"--screenshot", ""}, "needs a file name"},
+        {{"--size", "800"}, "WIDTHxHEIGHT"},
+        {{"--size", "8x600"}, "WIDTHxHEIGHT"},
+        {{"--size", "800x-600"}, "WIDTHxHEIGHT"},
+        {{"--size", "800x600x2"}, "WIDTHxHEIGHT"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto o = Parse(c.args, error);
+        std::string line;
+        for (const char* a : c.args) line += std::string(a) + " ";
+        if (!*c.error) {
+            EXPECT_TRUE(o.has_value()) << line << ": " << error;
+        } else {
+            EXPECT_FALSE(o.has_value()) << line;
+            EXPECT_NE(error.find(c.error), std::string::npos) << line << ": " << error;
+        }
+    }
+    std::string error;
+    const auto o = Parse({"--size", "800x600", "--screenshot", "a.png"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->width, 800);
+    EXPECT_EQ(o->height, 600);
+    EXPECT_EQ(o->screenshot, std::filesystem::path("a.png"));
+    EXPECT_FALSE(o->headless || o->window);
+    const auto defaults = Parse({}, error);
+    EXPECT_EQ(defaults->width, 1280);  // landscape by default
+    EXPECT_EQ(defaults->height, 720);
+}
