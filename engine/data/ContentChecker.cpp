@@ -40,22 +40,31 @@ ContentCheckSummary CheckContent(ContentLibrary& library, ContentErrors& errors,
         library.CheckPiece(file, errors);
         ++summary.pieces;
     }
-    library.BuildListNames(errors);
-    for (const std::string& file : source.List("scenes")) {
-        if (file == kBuildListFile) continue;
-        library.CheckScene(NameUnder(file, "scenes"), errors);
-        ++summary.scenes;
-    }
-    for (const auto& [name, tmpl] : library.LoadedTemplates()) {
+    auto run = [&](const std::string& name, const Template& tmpl, const std::string& file) {
         for (const ContentCheck& check : checks) {
-            ContentCheckContext ctx(library, name, *tmpl, errors);
+            ContentCheckContext ctx(library, name, tmpl, errors);
             try {
                 check.run(ctx);
             } catch (const std::exception& e) {
-                errors.Add("templates/" + name + ".json", "", "check " + QuoteContent(check.name) + " failed: " + e.what());
+                errors.Add(file, "", "check " + QuoteContent(check.name) + " failed: " + e.what());
             }
         }
+    };
+    library.BuildListNames(errors);
+    // Scenes are checked too: the managers and screens live there, and their rules reach into the
+    // chapter templates they name. A sound scene is built once more as a template for the checks.
+    std::vector<std::pair<std::string, std::shared_ptr<Template>>> scenes;
+    for (const std::string& file : source.List("scenes")) {
+        if (file == kBuildListFile) continue;
+        std::string name = NameUnder(file, "scenes");
+        if (library.CheckScene(name, errors) && !checks.empty()) {
+            ContentErrors ignored;  // CheckScene reported them already
+            if (auto staged = library.StageScene(name, ignored)) scenes.emplace_back(file, std::move(staged));
+        }
+        ++summary.scenes;
     }
+    for (const auto& [name, tmpl] : library.LoadedTemplates()) run(name, *tmpl, "templates/" + name + ".json");
+    for (const auto& [file, tmpl] : scenes) run(tmpl->name, *tmpl, file);
     return summary;
 }
 

@@ -367,6 +367,26 @@ bool ContentLibrary::CheckScene(std::string_view name, ContentErrors& errors) {
     });
 }
 
+std::shared_ptr<Template> ContentLibrary::StageScene(std::string_view name, ContentErrors& errors) {
+    std::string file = SceneFile(name);
+    return Contained(errors, file, std::shared_ptr<Template>(), [&]() -> std::shared_ptr<Template> {
+        std::string why;
+        auto doc = IsSafeContentName(name) ? Document(file, why, errors) : nullptr;
+        if (!doc) {
+            if (why != "it has errors") errors.Add(file, "", why.empty() ? "not a scene name" : why);
+            return nullptr;
+        }
+        std::shared_ptr<Template> t = world_.CreateTemplate("scenes/" + std::string(name));
+        SceneReader reader(world_, *this, *this, errors, budget_);
+        reader.ReadFile(*doc, file, t->root.get(), nullptr, false);
+        if (!reader.failed()) reader.CheckComponents();
+        if (reader.failed()) return nullptr;
+        for (const auto& [h, origin] : reader.objectOrigins()) objectOrigins_[h] = origin;
+        for (const auto& [h, origin] : reader.componentOrigins()) componentOrigins_[h] = origin;
+        return t;
+    });
+}
+
 bool ContentLibrary::CheckPiece(std::string_view fileView, ContentErrors& errors) {
     std::string file(fileView);
     return Contained(errors, file, false, [&] {

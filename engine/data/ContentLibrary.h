@@ -71,6 +71,10 @@ public:
     bool BuildSceneFromBytes(std::string_view bytes, std::string_view file, ContentErrors& errors);
     /// Loads the scene as BuildScene would, without leaving anything in the world.
     bool CheckScene(std::string_view name, ContentErrors& errors);
+    /// The scene built as a template for content checks: its root objects become children of
+    /// the template's root, nothing runs, and origins point into the scene file. nullptr when it
+    /// has faults (all reported).
+    std::shared_ptr<Template> StageScene(std::string_view name, ContentErrors& errors);
     /// Loads a piece file (a content path, "pieces/Door.json") on its own, leaving nothing.
     bool CheckPiece(std::string_view file, ContentErrors& errors);
     /// The scene names of content/scenes/build.json, in build order (index 0: the loading scene).
