@@ -1,0 +1,188 @@
+#include "app/common/bot/AutoplayRun.h"
+
+#include <cstdio>
+#include <random>
+
+#include "app/common/bot/RouteLoader.h"
+#include "engine/base/DataDir.h"
+#include "engine/base/Debug.h"
+#include "engine/base/Random.h"
+#include "engine/data/ContentLibrary.h"
+#include "engine/scene/World.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/Attribution.h"
+#include "engine/sdk/ServiceSettings.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/core/Prefs.h"
+#include "game/ui/ChooseChapter.h"
+#include "game/ui/HomeUI.h"
+#include "game/ui/UIManager.h"
+
+namespace app::bot {
+namespace {
+
+RouteStep Wait(StepKind kind, const std::string& target, double timeout, const std::string& note) {
+    RouteStep s;
+    s.kind = kind;
+    s.target = target;
+    s.timeout = timeout;
+    s.note = note;
+    return s;
+}
+
+// The object path of chapter n's button on the home screen, or "" when there is none.
+std::string ChapterButtonPath(int chapter) {
+    game::UIManager* ui = game::UIManager::ins.get();
+    game::HomeUI* home = ui ? ui->homeUI.get() : nullptr;
+    if (!home || chapter < 1 || static_cast<size_t>(chapter) > home->chooseChapter.size()) return "";
+    game::ChooseChapter* button = home->chooseChapter[static_cast<size_t>(chapter - 1)].get();
+    return button ? button->gameObject()->path() : "";
+}
+
+}  // namespace
+
+std::string DescribeOutcome(const ChapterOutcome& o) {
+    std::string head = "chapter " + std::to_string(o.chapter) + ": ";
+    char buf[64];
+    switch (o.kind) {
+    case ChapterOutcome::Kind::NoRoute: return head + "no route (" + o.detail + ")";
+    case ChapterOutcome::Kind::BadRoute: return head + "broken route: " + o.detail;
+    case ChapterOutcome::Kind::Skipped: return head + "skipped (" + o.detail + ")";
+    case ChapterOutcome::Kind::Passed:
+        std::snprintf(buf, sizeof buf, "passed in %.1f s (%d steps)", o.seconds, o.steps);
+        return head + buf;
+    case ChapterOutcome::Kind::Failed:
+        std::snprintf(buf, sizeof buf, "FAILED after %.1f s: ", o.seconds);
+        return head + buf + o.detail;
+    }
+    return head;
+}
+
+std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySettings& settings,
+                                         std::string& homeError) {
+    std::vector<ChapterOutcome> outcomes;
+    Bot bot(world, settings.bot);
+
+    Route toHome;
+    toHome.source = "start";
+    toHome.steps.push_back(Wait(StepKind::WaitScreen, "HomeUI", settings.secondsToHome, "past the loading bar"));
+    bot.Start(toHome);
+    if (!bot.Run(settings.frameTime, settings.secondsToHome + 1).passed()) {
+        homeError = bot.result().message;
+        return outcomes;
+    }
+
+    std::string stopped;  // why the remaining chapters are skipped
+    for (int chapter : settings.chapters) {
+        ChapterOutcome o;
+        o.chapter = chapter;
+        const std::filesystem::path file = ChapterRoutePath(settings.routesDir, chapter);
+        RouteLoadResult loaded = LoadRouteFile(file);
+        if (!stopped.empty()) {
+            o.kind = ChapterOutcome::Kind::Skipped;
+            o.detail = stopped;
+        } else if (loaded.missing) {
+            o.detail = file.string() + " does not exist";
+        } else if (!loaded.ok()) {
+            o.kind = ChapterOutcome::Kind::BadRoute;
+            o.detail = loaded.ErrorText();
+        } else {
+            Route route;
+            route.source = loaded.route->source;
+            route.chapter = chapter;
+            route.steps.push_back(Wait(StepKind::WaitScreen, "HomeUI", 60, "on the home screen"));
+            // The button is found through the home screen, so a route needs no scene paths.
+            const std::string button = ChapterButtonPath(chapter);
+            const std::string name = "chapter " + std::to_string(chapter);
+            route.steps.push_back(Wait(StepKind::Tap, button.empty() ? "(no " + name + " button)" : button, 10, name));
+            route.steps.push_back(Wait(StepKind::WaitScreen, "GamePlay", 30, "the chapter's HUD"));
+            for (const RouteStep& s : loaded.route->steps) route.steps.push_back(s);
+            for (size_t i = 0; i < route.steps.size(); ++i) route.steps[i].index = static_cast<int>(i);
+            bot.Start(route);
+            const BotResult& r = bot.Run(settings.frameTime, settings.secondsPerChapter);
+            o.seconds = r.seconds;
+            o.steps = r.stepsDone;
+            if (r.passed()) {
+                o.kind = ChapterOutcome::Kind::Passed;
+            } else {
+                o.kind = ChapterOutcome::Kind::Failed;
+                o.detail = r.message;
+                stopped = "chapter " + std::to_string(chapter) + " failed";
+            }
+        }
+        outcomes.push_back(o);
+    }
+    return outcomes;
+}
+
+int RunAutoplay(const AppOptions& options) {
+    using namespace engine;
+    std::filesystem::path dataDir;
+    try {
+        if (options.dataDir) {
+            dataDir = PlayerDataDir(options.dataDir);
+        } else {
+            // A fresh store every run, so the result does not depend on anyone's saved progress.
+            std::random_device rd;
+            dataDir = std::filesystem::temp_directory_path() / ("shiverhall-autoplay-" + std::to_string(rd()));
+            std::filesystem::create_directories(dataDir);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "shiverhall: %s\n", e.what());
+        return 1;
+    }
+    Debug::SetLogFile(dataDir / "shiverhall.log");
+    // The console shows one line per chapter; everything else is in the log file.
+    Debug::SetEchoToStderr(false);
+    const int errorsBefore = Debug::ErrorCount();
+    Random::Seed(options.seed);
+    auto world = std::make_unique<World>();
+    auto& content = world->Service<ContentLibrary>();
+    if (options.contentDir) content.SetRoot(*options.contentDir);
+    ContentErrors errors;
+    auto scenes = content.LoadBuildList(errors);
+    if (!errors.empty() || scenes.empty()) {
+        for (const auto& line : errors.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "shiverhall: the content is broken (%zu errors); not starting\n", errors.lines().size());
+        return 1;
+    }
+    auto store = KeyValueStore::Open(dataDir / kStoreFileName);
+    if (!store) {
+        std::fprintf(stderr, "shiverhall: the progress store in %s cannot be opened\n", dataDir.c_str());
+        return 1;
+    }
+    game::Prefs::Bind(store.get());
+    ServiceSettings::SetDataDir(dataDir);
+    Analytics::SetSink(std::make_shared<JsonLinesAnalytics>(dataDir / "analytics.jsonl"));
+    Attribution::SetSink(std::make_shared<JsonLinesAttribution>(dataDir / "attribution.jsonl"));
+
+    world->SetScenes(std::move(scenes));
+    world->LoadSceneNow(0);
+
+    AutoplaySettings settings;
+    if (options.contentDir) settings.routesDir = *options.contentDir / "routes";
+    settings.frameTime = options.frameTime;
+    std::string homeError;
+    std::vector<ChapterOutcome> outcomes = PlayChapters(*world, settings, homeError);
+    int status = 0;
+    if (outcomes.empty()) {
+        std::printf("autoplay: the home screen never showed: %s\n", homeError.c_str());
+        status = 1;
+    }
+    for (const ChapterOutcome& o : outcomes) {
+        std::printf("autoplay: %s\n", DescribeOutcome(o).c_str());
+        if (o.kind == ChapterOutcome::Kind::Failed || o.kind == ChapterOutcome::Kind::BadRoute) status = 1;
+    }
+    std::printf("autoplay: %d errors logged; log and store in %s\n", Debug::ErrorCount() - errorsBefore,
+                dataDir.c_str());
+    std::fflush(stdout);
+
+    world.reset();
+    game::Prefs::Bind(nullptr);
+    store.reset();
+    Analytics::SetSink(nullptr);
+    Attribution::SetSink(nullptr);
+    return status;
+}
+
+}  // namespace app::bot

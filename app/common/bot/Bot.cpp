@@ -1,0 +1,515 @@
+#include "app/common/bot/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/common/bot/RouteLoader.h"
+#include "app/common/bot/Steering.h"
+#include "app/common/bot/UiLocator.h"
+#include "engine/base/Debug.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/OnScreenStick.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/Prefs.h"
+#include "game/player/FixedTouchField.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/SetCamControl.h"
+
+namespace app::bot {
+namespace {
+
+float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+std::string Vec(const glm::vec3& v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    return buf;
+}
+
+// Where to aim at an object: the centre of its collider (or of the first one below it).
+glm::vec3 AimPoint(engine::GameObject& go) {
+    engine::Collider* c = go.GetComponent<engine::Collider>();
+    if (!c) c = go.GetComponentInChildren<engine::Collider>();
+    if (c) return c->transform()->TransformPoint(c->center);
+    return go.transform.position();
+}
+
+std::string PathOf(const engine::GameObject* go) { return go ? "\"" + go->path() + "\"" : "nothing"; }
+
+}  // namespace
+
+Bot::Bot(engine::World& world, BotOptions options)
+    : world_(world), options_(std::move(options)), view_(world), fingers_(world), ads_(world) {
+    hook_ = world_.AddPhaseHook(engine::FramePhase::Input, [this](float) { Frame(); }, kHookOrder);
+}
+
+Bot::~Bot() {
+    fingers_.ReleaseAll();
+    DropTapListener();
+    world_.RemovePhaseHook(hook_);
+}
+
+void Bot::Log(const std::string& line) const {
+    engine::Debug::Log("bot: " + line);
+    if (options_.onLog) options_.onLog(line);
+}
+
+void Bot::Start(Route route) {
+    fingers_.ReleaseAll();
+    route_ = std::move(route);
+    current_ = 0;
+    result_ = BotResult{};
+    result_.state = BotResult::State::Running;
+    result_.stepCount = static_cast<int>(route_.steps.size());
+    startedAt_ = world_.time.realtimeSinceStartup;
+    lastRealtime_ = startedAt_;
+    unaskedAdSince_ = -1;
+    ads_.Refresh();
+    adClosedBeforeStep_ = ads_.closed();
+    adRewardedBeforeStep_ = ads_.rewarded();
+    rewardedOpenedBeforeStep_ = ads_.rewardedOpened();
+    Log("route " + route_.source + ": " + std::to_string(route_.steps.size()) + " steps");
+    if (route_.steps.empty()) EndRoute(true, "");
+    else BeginStep();
+}
+
+void Bot::Stop() {
+    fingers_.ReleaseAll();
+    if (running()) result_.state = BotResult::State::Idle;
+}
+
+const BotResult& Bot::Run(double frameTime, double maxSeconds) {
+    const double end = world_.time.realtimeSinceStartup + maxSeconds;
+    while (running() && world_.time.realtimeSinceStartup < end) world_.Step(frameTime);
+    if (running()) {
+        const RouteStep& step = route_.steps[current_];
+        EndRoute(false, "step " + std::to_string(step.index) + " (" + step.Describe() + ") still running after the " +
+                            std::to_string(static_cast<int>(maxSeconds)) + " s limit of the whole route; player " +
+                            Where() + "; " + run_.waiting);
+    }
+    return result_;
+}
+
+void Bot::DropTapListener() {
+    if (engine::Button* b = run_.tapped.get()) b->clicked.RemoveListener(run_.tapListener);
+    run_.tapped = nullptr;
+    run_.tapListener = -1;
+}
+
+void Bot::BeginStep() {
+    const RouteStep& step = route_.steps[current_];
+    DropTapListener();
+    run_ = StepRun{};
+    run_.startedAt = world_.time.realtimeSinceStartup;
+    run_.deadline = run_.startedAt + step.timeout;
+    run_.adClosedAtStart = adClosedBeforeStep_;
+    run_.adRewardedAtStart = adRewardedBeforeStep_;
+    run_.rewardedOpenedAtStart = rewardedOpenedBeforeStep_;
+    run_.progressAt = run_.startedAt;
+    run_.movedAt = run_.startedAt;
+    if (auto feet = view_.playerFeet()) run_.progressFrom = *feet;
+    Log("step " + std::to_string(step.index) + "/" + std::to_string(route_.steps.size()) + ": " + step.Describe() +
+        (step.note.empty() ? "" : "  // " + step.note));
+}
+
+void Bot::EndRoute(bool passed, const std::string& message) {
+    fingers_.ReleaseAll();
+    DropTapListener();
+    result_.state = passed ? BotResult::State::Passed : BotResult::State::Failed;
+    result_.seconds = world_.time.realtimeSinceStartup - startedAt_;
+    result_.message = message;
+    if (!passed && current_ < route_.steps.size()) result_.failedStep = route_.steps[current_].index;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " (%.1f s)", result_.seconds);
+    Log(passed ? "route passed" + std::string(buf) : "FAILED: " + message);
+}
+
+std::string Bot::Where() const {
+    auto feet = view_.playerFeet();
+    std::string out = feet ? "at " + Vec(*feet) : "absent";
+    return out + ", screens: " + view_.ShownScreens();
+}
+
+void Bot::Frame() {
+    fingers_.BeginFrame();
+    const double now = world_.time.realtimeSinceStartup;
+    const double frameSeconds = now - lastRealtime_;
+    lastRealtime_ = now;
+    ads_.Refresh();
+    if (!running()) return;
+    result_.seconds = now - startedAt_;
+
+    const RouteStep& step = route_.steps[current_];
+    if (step.kind != StepKind::WatchAd && HandleUnaskedAd()) {
+        run_.deadline += frameSeconds;  // the advertisement's time is not the step's
+        return;
+    }
+
+    Tick t = TickStep(step);
+    if (t == Tick::Running && now > run_.deadline) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.1f", step.timeout);
+        run_.failure = "timed out after " + std::string(buf) + " s: " + run_.waiting;
+        t = Tick::Failed;
+    }
+    if (t == Tick::Failed) {
+        EndRoute(false, "step " + std::to_string(step.index) + " (" + step.Describe() + ") failed; player " + Where() +
+                            "; " + run_.failure);
+        return;
+    }
+    if (t == Tick::Done) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.2f", now - run_.startedAt);
+        Log("step " + std::to_string(step.index) + " done in " + buf + " s");
+        ++result_.stepsDone;
+        adClosedBeforeStep_ = ads_.closed();
+        adRewardedBeforeStep_ = ads_.rewarded();
+        rewardedOpenedBeforeStep_ = ads_.rewardedOpened();
+        if (++current_ >= route_.steps.size()) EndRoute(true, "");
+        else BeginStep();
+    }
+}
+
+bool Bot::HandleUnaskedAd() {
+    engine::GameObject* overlay = view_.adOverlay();
+    if (!overlay) {
+        unaskedAdSince_ = -1;
+        return false;
+    }
+    const double now = world_.time.realtimeSinceStartup;
+    if (unaskedAdSince_ < 0) {
+        unaskedAdSince_ = now;
+        fingers_.ReleaseAll();
+        Log(std::string("an unasked ") + (view_.adIsRewarded() ? "rewarded video" : "advertisement") +
+            " covers the game; closing it");
+        return true;
+    }
+    if (now - unaskedAdSince_ >= options_.closeUnaskedAdAfter && fingers_.canTap())
+        if (engine::GameObject* close = view_.adCloseButton()) {
+            UiPoint p = LocateTapPoint(world_, *close);
+            if (p.point) fingers_.Tap(*p.point);
+        }
+    return true;
+}
+
+Bot::Tick Bot::TickStep(const RouteStep& step) {
+    switch (step.kind) {
+    case StepKind::Go:
+    case StepKind::GoTo: return Walk(step);
+    case StepKind::Face: return Face(step);
+    case StepKind::Tap: return TapButton(step);
+    case StepKind::Key: return PressKey(step);
+    case StepKind::WatchAd: return WatchAd(step);
+    default: break;
+    }
+    // The waits: the controls rest meanwhile.
+    fingers_.ReleaseStick();
+    fingers_.ReleaseLook();
+    const double now = world_.time.realtimeSinceStartup;
+    switch (step.kind) {
+    case StepKind::WaitSeconds:
+        run_.waiting = "waiting";
+        return now - run_.startedAt >= step.seconds - 1e-9 ? Tick::Done : Tick::Running;
+    case StepKind::WaitScreen:
+        run_.waiting = "expected the screen " + step.target + "; shown: " + view_.ShownScreens();
+        return view_.ScreenShown(step.target) ? Tick::Done : Tick::Running;
+    case StepKind::WaitActive:
+    case StepKind::WaitInactive: {
+        engine::GameObject* go = world_.Find(step.target);
+        bool active = go && go->activeInHierarchy();
+        bool want = step.kind == StepKind::WaitActive;
+        run_.waiting = "expected \"" + step.target + "\" to be " + (want ? "active" : "inactive or gone") + "; it is " +
+                       (go ? (active ? "active" : "inactive") : "absent");
+        return active == want ? Tick::Done : Tick::Running;
+    }
+    case StepKind::WaitControls:
+        run_.waiting = "expected the controls back (player " + std::string(view_.player() ? "present" : "absent") +
+                       ", stick or view target hidden)";
+        return view_.controlsFree() ? Tick::Done : Tick::Running;
+    case StepKind::ExpectSpeech: {
+        std::string speech = view_.SpeechText();
+        run_.waiting = "expected speech containing \"" + step.target + "\"; the speech line shows " +
+                       (speech.empty() ? "nothing" : "\"" + speech + "\"");
+        return speech.find(step.target) != std::string::npos ? Tick::Done : Tick::Running;
+    }
+    default: break;
+    }
+    run_.failure = "the bot cannot do this step";
+    return Tick::Failed;
+}
+
+std::optional<glm::vec2> Bot::ControlPoint(engine::GameObject* control, const char* what) {
+    if (!control) {
+        run_.waiting = std::string("no ") + what;
+        return std::nullopt;
+    }
+    UiPoint p = LocateTapPoint(world_, *control);
+    if (!p.point) run_.waiting = std::string("the ") + what + " \"" + control->path() + "\" is " + p.why;
+    return p.point;
+}
+
+bool Bot::DragLook(float dPitch, float dYaw, float maxPixels) {
+    game::SetCamControl* look = view_.look();
+    game::FixedTouchField* pad = view_.lookPad();
+    if (!look || !pad) return false;
+    std::optional<glm::vec2> origin;
+    if (!fingers_.lookHeld()) {
+        origin = ControlPoint(pad->gameObject(), "look pad");
+        if (!origin) return false;
+    }
+    // The same factor the look applies: frame time x stored sensitivity x its own factor.
+    const float degreesPerPixel = world_.time.deltaTime * game::Prefs::SAVESENDITIVITY.get() * look->sensitivityCam;
+    glm::vec2 drag = LookDrag(dPitch, dYaw, degreesPerPixel, maxPixels);
+    const engine::UiRect r = pad->gameObject()->GetComponent<engine::RectTransform>()->screenRect();
+    const glm::vec2 margin(8.0f);
+    fingers_.Drag(origin.value_or(r.centre()), drag, r.min + margin, r.max - margin);
+    return degreesPerPixel != 0.0f;
+}
+
+Bot::Tick Bot::Walk(const RouteStep& step) {
+    const double now = world_.time.realtimeSinceStartup;
+    game::PlayerMovement* pm = view_.player();
+    auto feet = view_.playerFeet();
+    if (!pm || !feet) {
+        fingers_.ReleaseAll();
+        run_.waiting = "no player to walk with";
+        return Tick::Running;
+    }
+    glm::vec3 goal = step.point;
+    if (step.kind == StepKind::GoTo) {
+        engine::GameObject* target = world_.Find(step.target);
+        if (!target) {
+            fingers_.ReleaseAll();
+            run_.waiting = "no object at \"" + step.target + "\"";
+            return Tick::Running;
+        }
+        goal = target->transform.position();
+    }
+    if (!run_.goalSet || Flat(goal, run_.goal) > 0.3f) {
+        run_.goal = goal;
+        run_.goalSet = true;
+        run_.path.SetGoal(goal);
+    }
+    const float dist = Flat(*feet, goal);
+    if (dist <= step.within) {
+        fingers_.ReleaseStick();
+        fingers_.ReleaseLook();
+        return Tick::Done;
+    }
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "expected to arrive within %.2f of %s; %.2f away; ", step.within,
+                  Vec(goal).c_str(), dist);
+    if (!view_.controlsFree()) {
+        fingers_.ReleaseStick();
+        fingers_.ReleaseLook();
+        run_.waiting = std::string(buf) + "the controls are taken (a scripted scene)";
+        run_.progressAt = run_.movedAt = now;
+        return Tick::Running;
+    }
+    engine::OnScreenStick* stick = view_.stick();
+    game::SetCamControl* look = view_.look();
+    if (!stick || !look) {
+        run_.waiting = std::string(buf) + "no movement stick or look";
+        return Tick::Running;
+    }
+    if (pm->speed <= 0.0f) {
+        fingers_.ReleaseStick();
+        run_.waiting = std::string(buf) + "the player's speed is 0";
+        return Tick::Running;
+    }
+
+    // Stuck against something the plan does not know (a closed door, a monster): plan afresh.
+    if (Flat(*feet, run_.progressFrom) > 0.25f) {
+        run_.progressFrom = *feet;
+        run_.progressAt = now;
+        run_.movedAt = now;
+    } else if (now - run_.progressAt > 1.5) {
+        run_.path.SetGoal(goal);
+        run_.progressAt = now;
+    }
+
+    glm::vec3 corner = run_.path.Next(view_.navMesh(), *feet, now);
+    glm::vec3 dir = corner - *feet;
+    // Ease off near the goal so a fast body does not overshoot it.
+    const float amount = std::clamp(dist / (pm->speed * 0.25f), 0.2f, 1.0f);
+    run_.waiting = std::string(buf) + run_.path.Describe(step.within);
+    if (now - run_.movedAt > 3.0) {
+        char stuck[96];
+        std::snprintf(stuck, sizeof stuck, "; not moving for %.0f s (something the mesh does not know is in the way?)",
+                      now - run_.movedAt);
+        run_.waiting += stuck;
+    }
+
+    if (!fingers_.stickHeld()) {
+        auto origin = ControlPoint(stick->gameObject(), "movement stick");
+        if (!origin) {
+            run_.waiting = std::string(buf) + run_.waiting;
+            return Tick::Running;
+        }
+        fingers_.HoldStick(*origin, glm::vec2(0.0f));
+    } else {
+        fingers_.HoldStick(glm::vec2(0.0f), StickOffset(dir, look->tempCamTarget.y, amount, *stick));
+    }
+
+    // Turn the view towards the way ahead, level, a little each frame.
+    const glm::vec2 want = LookAnglesTo(glm::vec3(0.0f), glm::vec3(dir.x, 0.0f, dir.z));
+    const float dYaw = WrapDegrees(want.y - look->tempCamTarget.y);
+    const float dPitch = -look->tempCamTarget.x;
+    if (std::fabs(dYaw) > 5.0f || std::fabs(dPitch) > 5.0f) DragLook(dPitch, dYaw, options_.walkPixelsPerFrame);
+    else fingers_.ReleaseLook();
+    return Tick::Running;
+}
+
+Bot::Tick Bot::Face(const RouteStep& step) {
+    fingers_.ReleaseStick();
+    game::SetCamControl* look = view_.look();
+    engine::Camera* cam = view_.camera();
+    if (!look || !cam) {
+        fingers_.ReleaseLook();
+        run_.waiting = "no player look or main camera";
+        return Tick::Running;
+    }
+    if (!view_.controlsFree()) {
+        fingers_.ReleaseLook();
+        run_.waiting = "the controls are taken (a scripted scene)";
+        return Tick::Running;
+    }
+    engine::GameObject* target = nullptr;
+    glm::vec3 aim = step.point;
+    if (!step.hasPoint) {
+        target = world_.Find(step.target);
+        if (!target || !target->activeInHierarchy()) {
+            fingers_.ReleaseLook();
+            run_.waiting = "no active object at \"" + step.target + "\"";
+            return Tick::Running;
+        }
+        aim = AimPoint(*target);
+    }
+    glm::vec2 want = LookAnglesTo(cam->transform()->position(), aim);
+    want.x = std::clamp(want.x, look->minCamAngle, look->maxCamAngle);
+    const float dPitch = want.x - look->tempCamTarget.x;
+    const float dYaw = WrapDegrees(want.y - look->tempCamTarget.y);
+
+    engine::GameObject* centre = view_.CentreTarget();
+    const bool aimed = target ? IsSelfOrDescendant(centre, target) : std::fabs(dPitch) < 1.5f && std::fabs(dYaw) < 1.5f;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "look pitch %.1f yaw %.1f, wanted %.1f %.1f", look->tempCamTarget.x,
+                  look->tempCamTarget.y, want.x, want.y);
+    run_.waiting = (target ? "expected the centre of the view on \"" + step.target + "\"; it meets " + PathOf(centre)
+                           : std::string("expected to look at ") + Vec(aim)) +
+                   " (" + buf + ")";
+    if (aimed) {
+        // Held still for a second frame, so the selection sees it too.
+        fingers_.ReleaseLook();
+        return ++run_.steadyFrames >= 2 ? Tick::Done : Tick::Running;
+    }
+    run_.steadyFrames = 0;
+    if (std::fabs(dPitch) < 0.3f && std::fabs(dYaw) < 0.3f) {
+        fingers_.ReleaseLook();  // on target by the angles, waiting for the camera to follow
+        return Tick::Running;
+    }
+    if (!DragLook(dPitch, dYaw, options_.facePixelsPerFrame) && fingers_.lookHeld())
+        run_.waiting += "; a drag turns nothing (look sensitivity 0 or the game clock stopped)";
+    return Tick::Running;
+}
+
+Bot::Tick Bot::TapButton(const RouteStep& step) {
+    if (run_.phase == 1) {
+        // The lift went out this frame; a button's click follows within it.
+        if (!run_.tapped) return Tick::Done;
+        run_.phase = 2;
+        return Tick::Running;
+    }
+    if (run_.phase == 2) {
+        const bool clicked = *run_.clicked;
+        const std::string path = run_.tapped ? run_.tapped->gameObject()->path() : step.target;
+        DropTapListener();
+        if (clicked) return Tick::Done;
+        if (run_.tapTries >= 3) {
+            run_.failure = "the button \"" + path + "\" took 3 taps (down and up on it) but never clicked";
+            return Tick::Failed;
+        }
+        run_.phase = 0;  // a player taps again
+    }
+    if (fingers_.stickHeld() || fingers_.lookHeld()) {
+        fingers_.ReleaseStick();
+        fingers_.ReleaseLook();
+        return Tick::Running;
+    }
+    engine::GameObject* target = view_.TapTarget(step.target);
+    if (!target) {
+        run_.waiting = "no button \"" + step.target + "\"";
+        return Tick::Running;
+    }
+    UiPoint p = LocateTapPoint(world_, *target);
+    if (!p.point) {
+        run_.waiting = "the button \"" + target->path() + "\" is " + p.why;
+        return Tick::Running;
+    }
+    if (!fingers_.canTap()) return Tick::Running;
+    fingers_.Tap(*p.point);
+    ++run_.tapTries;
+    if (auto* button = target->GetComponent<engine::Button>()) {
+        run_.tapped = button;
+        run_.clicked = std::make_shared<bool>(false);
+        run_.tapListener = button->clicked.AddListener([flag = run_.clicked] { *flag = true; });
+    }
+    run_.phase = 1;
+    return Tick::Running;
+}
+
+Bot::Tick Bot::PressKey(const RouteStep& step) {
+    auto key = KeyFromName(step.target);
+    if (!key) {
+        run_.failure = "unknown key";
+        return Tick::Failed;
+    }
+    if (run_.phase == 0) {
+        fingers_.ReleaseStick();
+        fingers_.ReleaseLook();
+        world_.input.PushKey(*key, true);
+        run_.phase = 1;
+        return Tick::Running;
+    }
+    world_.input.PushKey(*key, false);
+    return Tick::Done;
+}
+
+Bot::Tick Bot::WatchAd(const RouteStep& step) {
+    fingers_.ReleaseStick();
+    fingers_.ReleaseLook();
+    engine::GameObject* overlay = view_.adOverlay();
+    const bool cameAndWent = ads_.closed() > run_.adClosedAtStart;
+    if (overlay) run_.adSeen = true;
+    if (!overlay && (run_.adSeen || cameAndWent)) {
+        const bool rewarded = ads_.rewarded() > run_.adRewardedAtStart;
+        const bool wasRewardedVideo = ads_.rewardedOpened() > run_.rewardedOpenedAtStart;
+        if (step.watch && wasRewardedVideo && !rewarded) {
+            run_.failure = "the rewarded video closed without its reward";
+            return Tick::Failed;
+        }
+        return Tick::Done;
+    }
+    if (!overlay) {
+        run_.waiting = "expected a full-screen advertisement; none is shown (screens: " + view_.ShownScreens() + ")";
+        return Tick::Running;
+    }
+    if (step.watch) {
+        run_.waiting = "the advertisement is still playing";
+        return Tick::Running;
+    }
+    run_.waiting = "the advertisement did not close after its close button was tapped";
+    if (fingers_.canTap())
+        if (engine::GameObject* close = view_.adCloseButton()) {
+            UiPoint p = LocateTapPoint(world_, *close);
+            if (p.point) fingers_.Tap(*p.point);
+            else run_.waiting = "the advertisement's close button is " + p.why;
+        }
+    return Tick::Running;
+}
+
+}  // namespace app::bot

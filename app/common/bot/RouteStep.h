@@ -1,0 +1,56 @@
+#pragma once
+// One step of a play-through route: what the bot does or waits for, and how long it may take.
+#include <string>
+
+#include <glm/vec3.hpp>
+
+namespace app::bot {
+
+/// What a step asks of the bot. The names are the keys route files use.
+enum class StepKind {
+    Go,            // walk to a point along the navigation mesh
+    GoTo,          // walk to an object's position
+    Face,          // turn until an object lies under the centre of the view
+    Tap,           // tap a button where it is on screen ("use", "needles", "jump" or an object path)
+    Key,           // press and release a key of the keyboard controls
+    WaitScreen,    // wait until a screen or popup is shown
+    WaitSeconds,   // let time pass with the controls at rest
+    WaitActive,    // wait until an object is active in the hierarchy
+    WaitInactive,  // wait until an object is gone or inactive
+    WaitControls,  // wait until a scripted scene gives the controls back
+    ExpectSpeech,  // wait until the HUD's speech line contains a text
+    WatchAd,       // wait for a full-screen advertisement; watch it to its end or close it
+};
+
+/// The route-file key of a kind ("go", "waitScreen", ...).
+const char* StepKindName(StepKind kind);
+
+/// One step, as read from a route file.
+struct RouteStep {
+    /// Which action.
+    StepKind kind = StepKind::WaitSeconds;
+    /// Position in the route, from 0 (as error messages and the log show it).
+    int index = 0;
+    /// Go, and Face at a point.
+    glm::vec3 point{0.0f};
+    /// Whether Face aims at `point` instead of an object.
+    bool hasPoint = false;
+    /// GoTo, Face, Tap, WaitActive, WaitInactive: an object path; WaitScreen: a screen name;
+    /// ExpectSpeech: the text; Key: the key name.
+    std::string target;
+    /// WaitSeconds: how long.
+    double seconds = 0;
+    /// WatchAd: watch to the end (true) or close it at once (false).
+    bool watch = true;
+    /// Go, GoTo: how close (horizontally, in metres) counts as arrived (GoTo: 1.5 unless told).
+    float within = 0.6f;
+    /// Seconds of simulated time the step may take before it fails.
+    double timeout = 30;
+    /// Free text from the route file, shown in the log.
+    std::string note;
+
+    /// A short description for logs and errors: `go [1, 0, 4]`, `tap "use"`.
+    std::string Describe() const;
+};
+
+}  // namespace app::bot
