@@ -808,7 +808,7 @@ struct PhysicsWorld::Impl {
                 // Gone before its enter was heard: no pair, so no exit later either.
                 auto it = std::lower_bound(triggerPairs.begin(), triggerPairs.end(), p);
                 if (it != triggerPairs.end() && it->Same(p)) triggerPairs.erase(it);
-                std::erase_if(pendingExits, [&](const TriggerPair& q) { return q.Same(p); });
+                std::erase_if(pendingExits, [&p = p](const TriggerPair& q) { return q.Same(p); });
                 continue;
             }
             DeliverTriggerEvent(kind, p);

@@ -46,7 +46,7 @@ void JsonLinesAnalytics::LogEvent(std::string_view name, const AnalyticsParams& 
     line["event"] = std::string(name);
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
     for (const auto& [key, value] : params)
-        std::visit([&](const auto& v) { p[key] = v; }, value);
+        std::visit([&p, &key = key](const auto& v) { p[key] = v; }, value);
     line["params"] = std::move(p);
     // Invalid UTF-8 in a name must not end the game: replace it.
     const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -13,6 +13,13 @@ constexpr int kVersion = 1;
 // Generous: two documents of at most the largest answer we accept, and a short history.
 constexpr size_t kMaxCacheBytes = 4u << 20;
 constexpr size_t kMaxHistory = 256;
+// Times are Unix milliseconds from 1970 up to the year 2200: past that a system_clock time
+// point (nanoseconds in 64 bits) overflows, so a later stamp can only be damage.
+constexpr int64_t kLatestMs = 7258118400000;
+bool IsTime(const nlohmann::json& v) {
+    return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= kLatestMs &&
+           !(v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(kLatestMs));
+}
 
 bool ParseState(const std::string& text, RemoteConfigState& s, std::string& why) {
     ContentErrors errors;
@@ -37,8 +44,8 @@ bool ParseState(const std::string& text, RemoteConfigState& s, std::string& why)
     };
     auto integer = [&](const char* name, int64_t& out) {
         if (!j.contains(name)) return true;
-        if (!j.at(name).is_number_integer()) {
-            why = std::string("\"") + name + "\" is not an integer";
+        if (!IsTime(j.at(name))) {
+            why = std::string("\"") + name + "\" is not a time";
             return false;
         }
         out = j.at(name).get<int64_t>();
@@ -54,8 +61,8 @@ bool ParseState(const std::string& text, RemoteConfigState& s, std::string& why)
             return false;
         }
         for (const auto& v : a) {
-            if (!v.is_number_integer()) {
-                why = "\"fetchStartsMs\" holds a non-integer";
+            if (!IsTime(v)) {
+                why = "\"fetchStartsMs\" holds something that is not a time";
                 return false;
             }
             s.fetchStartsMs.push_back(v.get<int64_t>());

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -139,18 +140,27 @@ Probe ReadHead(const fs::path& file, std::size_t want, std::vector<unsigned char
     return Probe::Read;
 }
 
+constexpr char kSqliteMagic[] = "SQLite format 3";  // 16 bytes with its NUL
+
+// Bytes 18 and 19 of the header: 1 for a rollback journal, 2 for a write-ahead log. Any other
+// write version makes SQLite open the file read-only, so the store could never save again.
+bool KnownFileFormat(const unsigned char* header) {
+    return (header[18] == 1 || header[18] == 2) && (header[19] == 1 || header[19] == 2);
+}
+
 // A file that is not SQLite at all is set aside before SQLite sees it: SQLite would treat a
 // stray -journal beside it as hot and delete it, and the set-aside must keep every file.
 Outcome CheckMainHeader(const fs::path& file) {
     std::vector<unsigned char> head;
     std::uintmax_t size = 0;
     std::string error;
-    const Probe probe = ReadHead(file, 16, &head, &size, &error);
+    const Probe probe = ReadHead(file, 20, &head, &size, &error);
     if (probe == Probe::Failed) return Failed(error);
     if (probe == Probe::Absent || size == 0) return {};
-    static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its NUL
-    if (head.size() < 16 || std::memcmp(head.data(), kMagic, 16) != 0)
+    if (head.size() < 16 || std::memcmp(head.data(), kSqliteMagic, 16) != 0)
         return NotAStore("the file is not an SQLite database");
+    if (head.size() >= 20 && !KnownFileFormat(head.data()))
+        return NotAStore("the file's format numbers say this SQLite cannot write it");
     return {};
 }
 
@@ -220,10 +230,22 @@ struct KeyValueStore::Internals {
     static Outcome Validate(sqlite3* db, bool* empty) {
         std::string error;
         std::vector<std::string> check;
-        int rc = Query(db, "PRAGMA quick_check", [&](sqlite3_stmt* st) { check.push_back(Text(st, 0)); }, &error);
+        // The full check, not quick_check: only it sees keys out of order, where a lookup
+        // misses a row that is there, so a delete would "succeed" and the row come back.
+        int rc = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* st) { check.push_back(Text(st, 0)); }, &error);
         if (rc != SQLITE_OK) return Classify(rc, error);
-        if (check.size() != 1 || check[0] != "ok")
-            return NotAStore("quick_check: " + (check.empty() ? std::string("no answer") : check[0]));
+        if (check.size() != 1 || check[0] != "ok") {
+            // The check reports a page it could not read as text, with the code: a failing disk
+            // is not a damaged file, and must never get a good file set aside.
+            for (const std::string& line : check) {
+                const size_t at = line.find("error code=");
+                if (at == std::string::npos) continue;
+                const int code = std::atoi(line.c_str() + at + 11);
+                if ((code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB)
+                    return Failed("integrity_check could not read the file: " + line);
+            }
+            return NotAStore("integrity_check: " + (check.empty() ? std::string("no answer") : check[0]));
+        }
 
         int appId = 0, version = 0;
         std::vector<std::string> objects, columns;
@@ -347,6 +369,10 @@ struct KeyValueStore::Internals {
 KeyValueStore::KeyValueStore(sqlite3* db, std::string name) : db_(db), name_(std::move(name)) {}
 
 KeyValueStore::~KeyValueStore() {
+    // The last chance for changes still waiting on the disk.
+    if (db_ != nullptr && pendingWrites() > 0 && !Flush())
+        Debug::LogError("store: " + std::to_string(pendingWrites()) + " changes could not be written to " +
+                        Quoted(name_) + " before it closed; they are lost");
     sqlite3_finalize(upsert_);
     sqlite3_finalize(deleteOne_);
     sqlite3_finalize(deleteAll_);
@@ -447,9 +473,14 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFromBytes(const void* data, st
             if (size > 0) std::memcpy(copy, data, size);
             // An image of a WAL store comes without its log; read it as a rollback database.
             if (size >= 20 && copy[18] == 2 && copy[19] == 2) copy[18] = copy[19] = 1;
-            rc = sqlite3_deserialize(db.get(), "main", copy, static_cast<sqlite3_int64>(size), capacity,
-                                     SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
-            o = rc == SQLITE_OK ? Outcome{} : Failed("loading the image: " + ErrorText(db.get(), rc));
+            if (size >= 20 && !KnownFileFormat(copy)) {
+                sqlite3_free(copy);
+                o = Failed("the image's format numbers say this SQLite cannot write it");
+            } else {
+                rc = sqlite3_deserialize(db.get(), "main", copy, static_cast<sqlite3_int64>(size), capacity,
+                                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+                o = rc == SQLITE_OK ? Outcome{} : Failed("loading the image: " + ErrorText(db.get(), rc));
+            }
         }
     }
     std::unique_ptr<KeyValueStore> store;
@@ -515,62 +546,88 @@ bool KeyValueStore::Write(std::string_view key, Value value) {
                               ? std::get<int>(value) == std::get<int>(it->second)
                               : std::bit_cast<std::uint32_t>(std::get<float>(value)) ==
                                     std::bit_cast<std::uint32_t>(std::get<float>(it->second));
-        if (same) return true;
-    }
-    BindKey(upsert_, key);
-    if (const int* i = std::get_if<int>(&value)) {
-        sqlite3_bind_int(upsert_, 2, kKindInt);
-        sqlite3_bind_int(upsert_, 3, *i);
-    } else {
-        sqlite3_bind_int(upsert_, 2, kKindFloat);
-        sqlite3_bind_double(upsert_, 3, static_cast<double>(std::get<float>(value)));
-    }
-    const int rc = sqlite3_step(upsert_);
-    const std::string error = rc == SQLITE_DONE ? std::string() : ErrorText(db_, rc);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
-        RollBackIfOpen(db_);
-        Debug::LogError("store: could not write \"" + std::string(key) + "\" to " + Quoted(name_) + ": " + error +
-                        "; the previous value stays");
-        return false;
+        if (same) return Settled(key);
     }
     if (it != cache_.end())
         it->second = value;
     else
         cache_.emplace(std::string(key), value);
-    return true;
+    pending_.insert_or_assign(std::string(key), std::optional<Value>(value));
+    return Flush();
+}
+
+bool KeyValueStore::Settled(std::string_view key) {
+    const bool waiting = clearPending_ || pending_.find(key) != pending_.end();
+    if (pendingWrites() == 0) return true;
+    // Nothing new, but a chance to retry what waits; the answer is about this key only.
+    const bool flushed = Flush();
+    return flushed || !waiting;
 }
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
     const auto it = cache_.find(key);
-    if (it == cache_.end()) return true;
-    BindKey(deleteOne_, key);
-    const int rc = sqlite3_step(deleteOne_);
-    const std::string error = rc == SQLITE_DONE ? std::string() : ErrorText(db_, rc);
-    sqlite3_reset(deleteOne_);
-    sqlite3_clear_bindings(deleteOne_);
-    if (rc != SQLITE_DONE) {
-        RollBackIfOpen(db_);
-        Debug::LogError("store: could not delete \"" + std::string(key) + "\" from " + Quoted(name_) + ": " + error +
-                        "; the value stays");
-        return false;
-    }
+    if (it == cache_.end()) return Settled(key);
     cache_.erase(it);
-    return true;
+    pending_.insert_or_assign(std::string(key), std::optional<Value>());
+    return Flush();
 }
 
 void KeyValueStore::DeleteAll() {
-    const int rc = sqlite3_step(deleteAll_);
-    const std::string error = rc == SQLITE_DONE ? std::string() : ErrorText(db_, rc);
-    sqlite3_reset(deleteAll_);
-    if (rc != SQLITE_DONE) {
-        RollBackIfOpen(db_);
-        Debug::LogError("store: could not delete every key from " + Quoted(name_) + ": " + error +
-                        "; every value stays");
-        return;
-    }
     cache_.clear();
+    pending_.clear();
+    clearPending_ = true;
+    Flush();
+}
+
+std::size_t KeyValueStore::pendingWrites() const { return pending_.size() + (clearPending_ ? 1 : 0); }
+
+// One statement on its own commits by itself; more go in one transaction, so that a failure
+// leaves the file as it was and every change still waits.
+bool KeyValueStore::Flush() {
+    if (pendingWrites() == 0) return true;
+    std::string error;
+    const auto step = [&](sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) error = ErrorText(db_, rc);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return rc == SQLITE_DONE;
+    };
+    const bool together = pendingWrites() > 1;
+    bool ok = !together || Exec(db_, "BEGIN IMMEDIATE", &error) == SQLITE_OK;
+    if (ok && clearPending_) ok = step(deleteAll_);
+    for (auto p = pending_.begin(); ok && p != pending_.end(); ++p) {
+        const std::optional<Value>& v = p->second;
+        sqlite3_stmt* st = v ? upsert_ : deleteOne_;
+        BindKey(st, p->first);
+        if (const int* i = v ? std::get_if<int>(&*v) : nullptr) {
+            sqlite3_bind_int(st, 2, kKindInt);
+            sqlite3_bind_int(st, 3, *i);
+        } else if (const float* f = v ? std::get_if<float>(&*v) : nullptr) {
+            sqlite3_bind_int(st, 2, kKindFloat);
+            sqlite3_bind_double(st, 3, static_cast<double>(*f));
+        }
+        ok = step(st);
+    }
+    if (ok && together) ok = Exec(db_, "COMMIT", &error) == SQLITE_OK;
+    if (!ok) {
+        RollBackIfOpen(db_);
+        if (!failing_) {
+            failing_ = true;
+            Debug::LogError("store: cannot write to " + Quoted(name_) + ": " + error +
+                            "; the game goes on, and every change is kept in memory and written as soon as "
+                            "writing works again (further failures are not logged)");
+        }
+        return false;
+    }
+    if (failing_) {
+        failing_ = false;
+        Debug::Log("store: writing to " + Quoted(name_) + " works again; " + std::to_string(pendingWrites()) +
+                   " waiting changes are saved");
+    }
+    pending_.clear();
+    clearPending_ = false;
+    return true;
 }
 
 }  // namespace engine

@@ -7,18 +7,24 @@
 // for an absent key. HasKey and DeleteKey see a key whatever its type.
 //
 // Reads come from a copy of the table kept in memory and never touch the disk. A write that
-// changes a value is committed (WAL, synchronous=FULL) before it returns; a write that stores
-// the value already held does not touch the disk.
+// changes a value is committed (WAL, synchronous=FULL) before it returns true; a write that
+// stores the value already held does not touch the disk.
+//
+// When the disk refuses a write (full, read-only, I/O error) the game goes on: the change is
+// kept in memory, reads see it, the write returns false, and one error line is logged for the
+// whole failing spell. Every change still waiting is written, in one transaction, by the next
+// write, by Flush, or at close; a plain line says when writing works again.
 //
 // Open checks the file first. A file that is not a valid store is moved aside under a dated
 // name together with its -wal, -shm and -journal files, one error line names both paths, and
 // a fresh store starts. Disk-full, I/O, permission and out-of-memory errors move nothing:
-// Open returns nullptr, or the write returns false and the previous value stays.
+// Open returns nullptr, or the write returns false and waits in memory as above.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,7 +60,7 @@ public:
     static std::filesystem::path SetAsideName(const std::filesystem::path& file,
                                               std::chrono::system_clock::time_point when);
 
-    /// Closes the file; nothing is lost, since every write was committed when it returned.
+    /// Closes the file after one last try at the changes still waiting (an error line if any is lost).
     ~KeyValueStore();
     /// Not copyable: one store owns one connection to its file.
     KeyValueStore(const KeyValueStore&) = delete;
@@ -64,16 +70,20 @@ public:
     int GetInt(std::string_view key, int fallback = 0) const;
     /// The float under `key`, or `fallback` when the key is absent or holds an int.
     float GetFloat(std::string_view key, float fallback = 0.0f) const;
-    /// Stores an int under `key` durably; false (with an error line) when the write failed.
+    /// Stores an int under `key`; true once it is durable, false while it waits in memory.
     bool SetInt(std::string_view key, int value);
-    /// Stores a float under `key` durably; false (with an error line) on failure or NaN.
+    /// The same for a float; NaN is refused (false, an error line, the previous value stays).
     bool SetFloat(std::string_view key, float value);
     /// True when `key` holds a value of either type.
     bool HasKey(std::string_view key) const;
-    /// Removes `key` durably; true when it is absent afterwards, false when the write failed.
+    /// Removes `key`; true once its absence is durable, false while that waits in memory.
     bool DeleteKey(std::string_view key);
-    /// Removes every key durably; on failure logs an error and keeps every value.
+    /// Removes every key (from memory at once; from the disk now or when writing works again).
     void DeleteAll();
+    /// Writes every change still waiting after a failed write; true when none is left.
+    bool Flush();
+    /// How many changes wait for the disk (0 when everything read is also on the disk).
+    std::size_t pendingWrites() const;
 
 private:
     struct Internals;
@@ -89,6 +99,8 @@ private:
 
     KeyValueStore(sqlite3* db, std::string name);
     bool Write(std::string_view key, Value value);
+    // For a call that changes nothing: retries what waits, true when `key` itself is durable.
+    bool Settled(std::string_view key);
     void LoadRow(sqlite3_stmt* row);
 
     sqlite3* db_ = nullptr;
@@ -97,6 +109,10 @@ private:
     sqlite3_stmt* deleteAll_ = nullptr;
     std::string name_;  // the file path, or ":memory:", for log lines
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> cache_;
+    // Changes the disk has not taken yet: a value, or nullopt for a deletion; after DeleteAll.
+    std::unordered_map<std::string, std::optional<Value>, KeyHash, std::equal_to<>> pending_;
+    bool clearPending_ = false;
+    bool failing_ = false;  // the failure has been logged; cleared when a flush succeeds
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -122,7 +123,7 @@ const BadFileCase kBadFiles[] = {
          std::copy(noise.begin(), noise.end(), bytes.begin() + 2 * 4096);
          WriteAll(f, bytes);
      }},
-    // A table scan never reads the free list; only quick_check sees it, before a write trips on it.
+    // A table scan never reads the free list; only the integrity check sees it, before a write trips on it.
     {"store with a damaged free list",
      [](const fs::path& f) {
          MakeStore(f);
@@ -143,6 +144,25 @@ const BadFileCase kBadFiles[] = {
      [](const fs::path& f) {
          MakeStore(f, 3);
          Sql(f, "PRAGMA user_version = 2;");
+     }},
+    // Found by fuzzing: the full check passes both, yet a lookup misses rows that are there
+    // (a delete "succeeds" and the row comes back) or every write is refused as read-only.
+    {"store with its keys out of order",
+     [](const fs::path& f) {
+         MakeStore(f, 3);
+         Bytes bytes = ReadAll(f);
+         const std::string key = "key1" + std::string(20, 'x');
+         const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+         ASSERT_NE(at, bytes.end());
+         *at = 'z';  // "zey1..." now sits between "key0..." and "key2..."
+         WriteAll(f, bytes);
+     }},
+    {"store whose header asks for a newer file format",
+     [](const fs::path& f) {
+         MakeStore(f, 3);
+         Bytes bytes = ReadAll(f);
+         bytes[18] = 46;
+         WriteAll(f, bytes);
      }},
     {"store with an extra table",
      [](const fs::path& f) {
@@ -458,24 +478,85 @@ TEST_F(KeyValueStoreIoErrorTest, OutOfMemoryAtAnyPointOfOpeningSetsNothingAside)
     ExpectOpensWithItsValue();
 }
 
-TEST_F(KeyValueStoreIoErrorTest, DiskFullWriteReturnsFalseAndKeepsThePreviousValue) {
+// The game goes on through a full disk: what the player earned meanwhile is read back from
+// memory, logged once, and written by the first write (or flush, or close) that finds room.
+TEST_F(KeyValueStoreIoErrorTest, DiskFullWritesWaitInMemoryAndLandOnceThereIsRoom) {
+    enum class Recovery { LaterWrite, Flush, Close };
+    for (Recovery recovery : {Recovery::LaterWrite, Recovery::Flush, Recovery::Close}) {
+        SCOPED_TRACE(static_cast<int>(recovery));
+        for (const char* s : {"", "-wal", "-shm"}) fs::remove(Plus(file, s));
+        log.errors.clear();
+        log.lines.clear();
+        auto store = KeyValueStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetInt("coins", 40));
+        ASSERT_TRUE(store->SetInt("old", 1));
+        {
+            FileSizeLimit full(fs::file_size(Plus(file, "-wal")));
+            EXPECT_FALSE(store->SetInt("coins", 41));
+            EXPECT_FALSE(store->SetFloat("volume", 0.5f));
+            EXPECT_FALSE(store->DeleteKey("old"));
+            EXPECT_FALSE(store->SetInt("coins", 41)) << "the same value, still not on the disk";
+            EXPECT_FALSE(store->Flush());
+        }
+        EXPECT_EQ(log.errors.size(), 1u) << "one line for the whole failing spell";
+        EXPECT_EQ(store->GetInt("coins"), 41);
+        EXPECT_EQ(store->GetFloat("volume"), 0.5f);
+        EXPECT_FALSE(store->HasKey("old"));
+        EXPECT_EQ(store->pendingWrites(), 3u);
+        if (recovery == Recovery::LaterWrite) {
+            EXPECT_TRUE(store->SetInt("level", 2));
+        } else if (recovery == Recovery::Flush) {
+            EXPECT_TRUE(store->Flush());
+        }
+        if (recovery != Recovery::Close) {
+            EXPECT_EQ(store->pendingWrites(), 0u);
+            EXPECT_TRUE(log.Contains("works again"));
+        }
+        store.reset();
+        EXPECT_EQ(log.errors.size(), 1u);
+        auto reopened = KeyValueStore::Open(file);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->GetInt("coins"), 41);
+        EXPECT_EQ(reopened->GetFloat("volume"), 0.5f);
+        EXPECT_FALSE(reopened->HasKey("old"));
+        EXPECT_EQ(reopened->GetInt("level"), recovery == Recovery::LaterWrite ? 2 : 0);
+    }
+    EXPECT_TRUE(SetAsideFiles(dir.path()).empty());
+}
+
+TEST_F(KeyValueStoreIoErrorTest, DeleteAllDuringAFullDiskWaitsAndChangesMadeAfterItSurvive) {
     auto store = KeyValueStore::Open(file);
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->SetInt("coins", 40));
+    ASSERT_TRUE(store->SetInt("level", 3));
+    {
+        FileSizeLimit full(fs::file_size(Plus(file, "-wal")));
+        store->DeleteAll();
+        EXPECT_FALSE(store->SetInt("level", 1));
+        EXPECT_FALSE(store->HasKey("coins"));
+    }
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+    auto reopened = KeyValueStore::Open(file);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(reopened->HasKey("coins"));
+    EXPECT_EQ(reopened->GetInt("level"), 1);
+}
+
+// A disk that never recovers: the changes are lost at close, and that is said, not hidden.
+TEST_F(KeyValueStoreIoErrorTest, ChangesStillWaitingAtCloseAreReportedLost) {
+    MakeStoreWithCoins();
+    auto store = KeyValueStore::Open(file);
+    ASSERT_NE(store, nullptr);
     {
         FileSizeLimit full(fs::file_size(Plus(file, "-wal")));
         EXPECT_FALSE(store->SetInt("coins", 41));
-        EXPECT_FALSE(store->SetFloat("volume", 0.5f));
-        EXPECT_FALSE(store->DeleteKey("coins"));
-        store->DeleteAll();
+        store.reset();
     }
-    EXPECT_EQ(log.errors.size(), 4u);
-    EXPECT_EQ(store->GetInt("coins"), 40);
-    EXPECT_FALSE(store->HasKey("volume"));
-    EXPECT_TRUE(store->SetInt("level", 2)) << "the store must recover once there is room";
-    store.reset();
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_NE(log.errors[1].find("lost"), std::string::npos) << log.errors[1];
     ExpectOpensWithItsValue();
-    EXPECT_TRUE(SetAsideFiles(dir.path()).empty());
 }
 
 TEST_F(KeyValueStoreIoErrorTest, PathThatIsADirectoryIsLeftAlone) {
