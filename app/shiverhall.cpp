@@ -1,9 +1,11 @@
-// The game: a desktop window when a display exists, headless otherwise (or when asked).
+// The game: a desktop window when a display exists, headless otherwise (or when asked). A
+// headless run without a frame count is the bot playing the chapters from the home screen.
 #include <cstdio>
 #include <string>
 
 #include "app/common/AppOptions.h"
 #include "app/common/HeadlessRun.h"
+#include "app/common/bot/AutoplayRun.h"
 #include "app/common/SdlWindow.h"
 #include "app/common/WindowRun.h"
 
@@ -22,7 +24,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shiverhall: unknown argument '%s'\n%s\n", arg.c_str(), app::AppOptions::Usage());
         return 2;
     }
-    if (options->headless) return app::RunHeadless(*options);
+    auto headless = [&options] {
+        return options->autoplay || options->frames < 0 ? app::bot::RunAutoplay(*options) : app::RunHeadless(*options);
+    };
+    if (options->headless || options->autoplay) return headless();
     const bool mustWindow = options->window || options->screenshot;
     if (!app::SdlWindow::DisplayAvailable()) {
         if (mustWindow) {
@@ -30,7 +35,7 @@ int main(int argc, char** argv) {
                          options->screenshot ? "--screenshot" : "--window");
             return 1;
         }
-        return app::RunHeadless(*options);
+        return headless();
     }
     return app::RunWindow(*options);
 }

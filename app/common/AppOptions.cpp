@@ -14,7 +14,7 @@ bool ParseNumber(const char* s, T& out) {
 }  // namespace
 
 const char* AppOptions::Usage() {
-    return "usage: shiverhall [--window | --headless] [--screenshot FILE.png] [--size WxH] [--frames N]\n"
+    return "usage: shiverhall [--window | --headless | --autoplay] [--screenshot FILE.png] [--size WxH] [--frames N]\n"
            "                  [--frame-time SECONDS] [--seed N] [--data-dir DIR] [--content DIR]";
 }
 
@@ -31,6 +31,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--screenshot") {
@@ -84,6 +86,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
         } else {
             o.rest.push_back(a);
         }
+    }
+    if (o.autoplay && (o.window || o.screenshot)) {
+        error = "--autoplay plays headless, without --window or --screenshot";
+        return std::nullopt;
     }
     if (o.headless && (o.window || o.screenshot)) {
         error = o.window ? "--window and --headless exclude each other" : "--screenshot needs a window, not --headless";

@@ -10,6 +10,7 @@ namespace app {
 /// Command-line options shared by the game and the tools.
 struct AppOptions {
     bool headless = false;           // --headless: no window even when a display exists
+    bool autoplay = false;           // --autoplay: the bot plays the chapters headless
     bool window = false;             // --window: a window or a clear failure, never headless
     int frames = -1;                 // -1: run until the game quits (headless: a default)
     double frameTime = 1.0 / 60.0;   // the fixed frame time of headless runs

@@ -24,6 +24,7 @@ TEST(AppOptionsWindow, WindowScreenshotAndSizeChoicesParseOrAreRefusedWithAReaso
         {{"--screenshot", "shot.png", "--frames", "5"}, ""},
         {{"--headless", "--frames", "10"}, ""},
         {{"--window", "--headless"}, "exclude each other"},
+        {{"--autoplay", "--window"}, "plays headless"},
         {{"--screenshot", "shot.png", "--headless"}, "needs a window"},
         {{"--screenshot"}, "needs a value"},
         {{"--screenshot", ""}, "needs a file name"},
