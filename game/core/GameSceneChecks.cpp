@@ -87,7 +87,8 @@ void CheckChapterMap(engine::ContentCheckContext& ctx, const GameManager& gm, si
             ctx.Report(*item, "key card id " + std::to_string(item->id) +
                                   " has no entry in the game controller's numberKeys (" +
                                   std::to_string(gc->numberKeys.size()) + " entries)");
-        if (item->objToys && !item->adsObjToys) ctx.Report(*item, "a toy door (objToys) needs its offer in adsObjToys");
+        // The offer itself (ButtonDoorAds) names the toy sign it clears, and needs no offer of its own.
+        if (item->objToys && !item->adsObjToys && item->typeButton != TypeButton::ButtonDoorAds) ctx.Report(*item, "a toy door (objToys) needs its offer in adsObjToys");
     }
 }
 

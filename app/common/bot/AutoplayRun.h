@@ -3,8 +3,9 @@
 // (content/routes/Chapter<n>.json) and says, one line per chapter, how each went.
 //
 // Each chapter route is played behind three steps the runner adds: wait for the home screen,
-// tap that chapter's button where it is on screen, wait for the HUD. A route therefore starts on
-// the HUD of its chapter and should end back on the home screen (the next chapter waits for it).
+// tap that chapter's button where it is on screen, wait for the HUD; after a chapter that ended on
+// its win screen, the next one starts from there with "no thanks". A route therefore starts on the
+// HUD of its chapter and ends on its win screen or back on the home screen.
 #include <filesystem>
 #include <string>
 #include <vector>

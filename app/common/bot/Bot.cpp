@@ -144,12 +144,19 @@ void Bot::Frame() {
     result_.seconds = now - startedAt_;
 
     const RouteStep& step = route_.steps[current_];
-    if (step.kind != StepKind::WatchAd && HandleUnaskedAd()) {
+    // A tap or key that opens a video the route means to watch: the video is asked for, so the
+    // step is over and the watchAd step takes it.
+    const bool nextWatches =
+        current_ + 1 < route_.steps.size() && route_.steps[current_ + 1].kind == StepKind::WatchAd;
+    Tick t = Tick::Running;
+    if (nextWatches && (step.kind == StepKind::Tap || step.kind == StepKind::Key) && view_.adOverlay())
+        t = Tick::Done;
+    else if (step.kind != StepKind::WatchAd && HandleUnaskedAd()) {
         run_.deadline += frameSeconds;  // the advertisement's time is not the step's
         return;
     }
 
-    Tick t = TickStep(step);
+    if (t == Tick::Running) t = TickStep(step);
     if (t == Tick::Running && now > run_.deadline) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "%.1f", step.timeout);

@@ -102,7 +102,7 @@ TEST_F(GameSceneTest, TheFirstChapterButtonShowsTheHudAndStartsChapterOne) {
     EXPECT_TRUE(gc->inGame);
     EXPECT_EQ(gc->numLevel, 0);
     ASSERT_TRUE(MapController::ins);
-    EXPECT_EQ(MapController::ins->gameObject()->name, "Map0");
+    EXPECT_EQ(MapController::ins->gameObject()->name, "Chapter1");
     ASSERT_TRUE(gc->playerMovement);
     glm::vec3 at = gc->playerMovement->transform()->position();
     EXPECT_NEAR(at.x, MapController::ins->spawnPlayer->position().x, 0.01f);
@@ -156,9 +156,17 @@ TEST_F(GameSceneTest, PauseAndSettingsOpenAndCloseFromTappedButtons) {
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
-// Every placeholder chapter can be finished: its lift button, used, rides down and wins.
+// The chapter flow around the maps: each chapter, played on a one-room map whose lift button,
+// used, rides down and wins, shows its win screen and stores the level. (The real chapters are
+// played through by the bot in tests/e2e.)
 TEST_F(GameSceneTest, EachChapterIsWonByRidingItsLift) {
     Boot();
+    for (int chapter = 0; chapter < 3; ++chapter) {
+        ContentErrors errors;
+        auto room = world->Service<ContentLibrary>().GetTemplate("maps/Map" + std::to_string(chapter), errors);
+        ASSERT_TRUE(room) << errors.ToString();
+        GameManager::ins->map[static_cast<size_t>(chapter)].mapTemplate = room;
+    }
     for (int chapter = 0; chapter < 3; ++chapter) {
         SCOPED_TRACE("chapter " + std::to_string(chapter + 1));
         Prefs::LEVEL = chapter;
@@ -287,22 +295,22 @@ TEST_F(GameSceneTest, ChapterMapsAreCheckedAgainstTheSceneThatNamesThem) {
             std::string why;
             source->Put(file, *shipped.Read(file, why));
         }
-    source->Put("templates/maps/Map1.json", R"({"objects": [{"name": "Map1", "components": [
-        {"type": "MapController", "spawnPlayer": "@Map1/Spawn", "spawnAgains": [{"pointSpawn": ["@Map1/Spawn"]}]}],
+    source->Put("templates/maps/Chapter2.json", R"({"objects": [{"name": "Chapter2", "components": [
+        {"type": "MapController", "spawnPlayer": "@Chapter2/Spawn", "spawnAgains": [{"pointSpawn": ["@Chapter2/Spawn"]}]}],
       "children": [
         {"name": "Spawn"},
         {"name": "Card", "tag": "Items", "components": [{"type": "Items", "typeItem": "KEY", "statusItem": "PICK", "id": 4}]},
         {"name": "Crate", "tag": "Items"},
-        {"name": "ToyDoor", "components": [{"type": "Items", "objToys": "@Map1/Crate"}]}]}]})");
+        {"name": "ToyDoor", "components": [{"type": "Items", "objToys": "@Chapter2/Crate"}]}]}]})");
     auto& content = world->Service<ContentLibrary>();
     content.SetSource(source);
     ContentErrors errors;
     CheckContent(content, errors);
     EXPECT_EQ(errors.lines(), (std::vector<std::string>{
-        "templates/maps/Map1.json: /objects/0/children/2: tagged 'Items' but has no Items component: a tap on it does nothing",
-        "templates/maps/Map1.json: /objects/0/children/1/components/0: key card id 4 has no entry in the game controller's "
+        "templates/maps/Chapter2.json: /objects/0/children/2: tagged 'Items' but has no Items component: a tap on it does nothing",
+        "templates/maps/Chapter2.json: /objects/0/children/1/components/0: key card id 4 has no entry in the game controller's "
         "numberKeys (4 entries)",
-        "templates/maps/Map1.json: /objects/0/children/3/components/0: a toy door (objToys) needs its offer in adsObjToys"}))
+        "templates/maps/Chapter2.json: /objects/0/children/3/components/0: a toy door (objToys) needs its offer in adsObjToys"}))
         << errors.ToString();
 }
 

@@ -1,0 +1,265 @@
+// Chapter 2 played by the bot from the home screen's chapter button, on the real game scenes
+// with the chapter table pointed at the chapter-2 map: the winning route, a route caught by the
+// snail that revives and wins, a route into the Grisk's trap that revives at the start, and a
+// route that jumps into the live wires.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "GameSceneFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/World.h"
+#include "game/core/GameController.h"
+#include "game/core/GameManager.h"
+#include "game/core/Prefs.h"
+#include "game/player/PlayerMovement.h"
+#include "game/ui/ChooseChapter.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/HomeUI.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+constexpr const char* kMap = "maps/Chapter2";
+
+class Chapter2E2E : public e2e::GameSceneTest {
+protected:
+    /// Home screen, the chapter table's second entry swapped for the chapter-2 map, then its
+    /// chapter button and the HUD. False (with a failure) when any of that does not happen.
+    bool StartChapter2() {
+        app::bot::BotResult r = Play(R"({"waitScreen": "HomeUI", "timeout": 20})");
+        if (!r.passed()) {
+            ADD_FAILURE() << r.message;
+            return false;
+        }
+        engine::ContentErrors errors;
+        auto map = world->Service<engine::ContentLibrary>().GetTemplate(kMap, errors);
+        game::GameManager* gm = game::GameManager::ins.get();
+        if (!map || !gm || gm->map.size() < 2) {
+            ADD_FAILURE() << "no chapter-2 map to play: " << errors.ToString();
+            return false;
+        }
+        gm->map[1].mapTemplate = map;
+        game::UIManager* ui = game::UIManager::ins.get();
+        game::HomeUI* home = ui ? ui->homeUI.get() : nullptr;
+        game::ChooseChapter* button = home && home->chooseChapter.size() > 1 ? home->chooseChapter[1].get() : nullptr;
+        if (!button) {
+            ADD_FAILURE() << "the home screen has no chapter-2 button";
+            return false;
+        }
+        r = Play("{\"tap\": \"" + button->gameObject()->path() + "\"}, {\"waitScreen\": \"GamePlay\", \"timeout\": 10}");
+        if (!r.passed()) ADD_FAILURE() << r.message;
+        return r.passed();
+    }
+
+    /// Plays a route file of content/routes, timing it in game and wall seconds.
+    app::bot::BotResult PlayRoute(const std::string& name, double seconds = 600) {
+        const auto file = std::filesystem::path(SHIVERHALL_CONTENT_DIR) / "routes" / (name + ".json");
+        app::bot::RouteLoadResult r = app::bot::LoadRouteFile(file);
+        EXPECT_TRUE(r.ok()) << r.ErrorText();
+        if (!r.ok()) return {};
+        const auto wallStart = std::chrono::steady_clock::now();
+        bot->Start(*r.route);
+        app::bot::BotResult result = bot->Run(frameTime, seconds);
+        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::printf("[ chapter2 ] route %s: %s after %.1f game s, %.2f wall s headless (%d steps)\n", name.c_str(),
+                    result.passed() ? "passed" : "failed", result.seconds, wallSeconds, result.stepsDone);
+        return result;
+    }
+
+    /// Calls `fn(gameTime)` after every frame.
+    void Watch(std::function<void(double)> fn) {
+        world->AddPhaseHook(engine::FramePhase::Render, [this, fn](float) { fn(world->time.time); });
+    }
+
+    bool PaperTaken() const {
+        engine::GameObject* paper = world->Find("Chapter2/PaperRoom/Ending/Paper");
+        auto* box = paper ? paper->GetComponent<engine::BoxCollider>() : nullptr;
+        return box && !box->enabled();
+    }
+
+    bool Caught() const {
+        game::UIManager* ui = game::UIManager::ins.get();
+        game::GamePlayUI* hud = ui ? ui->gamePlay.get() : nullptr;
+        engine::GameObject* panel = hud ? hud->panelNotClick.get() : nullptr;
+        return panel && panel->activeInHierarchy() && bot->view().ScreenShown("GamePlay");
+    }
+
+    /// The player stands inside the snail's watch box while the box is switched on.
+    bool PlayerInActiveWatch() const {
+        engine::GameObject* watch = world->Find("Chapter2/SnailHall/Corridor/Snail/Monster/Watch");
+        auto* box = watch ? watch->GetComponent<engine::BoxCollider>() : nullptr;
+        game::PlayerMovement* p = bot->view().player();
+        if (!box || !box->enabled() || !p) return false;
+        // The corridor runs along +x: the box reaches 6 m across and 12 m along it.
+        const glm::vec3 c = watch->transform.position();
+        const glm::vec3 at = p->transform()->position();
+        return std::abs(at.x - c.x) < 6.0f && std::abs(at.z - c.z) < 3.0f;
+    }
+
+    std::string Errors() const {
+        std::string all;
+        for (const std::string& e : log.errors) all += e + "\n";
+        return all;
+    }
+
+    double wallSeconds = 0;
+};
+
+TEST_F(Chapter2E2E, TheBotWinsChapterTwoAndTheStoreRaisesTheLevel) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    game::Prefs::LEVEL = 1;  // chapter 1 done before
+    ASSERT_TRUE(StartChapter2());
+
+    double paperAt = -1, winAt = -1, watchedStill = 0;
+    double entryAt = -1, walkFrom = -1, walkTo = -1;
+    int movedWatched = 0;
+    glm::vec3 last(0);
+    Watch([&](double t) {
+        if (PlayerInActiveWatch()) watchedStill += frameTime;
+        engine::GameObject* look = world->Find("Chapter2/SnailHall/Corridor/LookCam");
+        if (entryAt < 0 && look && look->activeInHierarchy()) entryAt = t;
+        if (game::PlayerMovement* p = bot->view().player()) {
+            const glm::vec3 at = p->transform()->position();
+            const bool moved = glm::length(at - last) > 1e-3f;
+            if (moved && PlayerInActiveWatch()) ++movedWatched;
+            // The crossing: the walk after the look-at-snail camera's last step, up to the exit.
+            if (entryAt >= 0 && t > entryAt + 3.0 && walkFrom < 0 && moved) walkFrom = t;
+            if (walkFrom >= 0 && walkTo < 0 && at.x > 138.0f) walkTo = t;
+            last = at;
+        }
+        if (paperAt < 0 && PaperTaken()) paperAt = t;
+        if (winAt < 0 && bot->view().ScreenShown("WinUI")) winAt = t;
+    });
+    app::bot::BotResult r = PlayRoute("chapter2");
+    ASSERT_TRUE(r.passed()) << r.message;
+
+    EXPECT_GT(watchedStill, 1.0) << "the route stood inside the snail's active watch box, so the rule was tested";
+    ASSERT_GE(walkTo, 0) << "the snail corridor was never crossed";
+    std::printf("[ chapter2 ] snail corridor crossed from %.2f s to %.2f s after the entry (eyes phase 5.0 to 8.0, "
+                "watch box off until 8.7)\n", walkFrom - entryAt, walkTo - entryAt);
+    EXPECT_EQ(movedWatched, 0) << "frames in which the player moved inside the snail's active watch box";
+    EXPECT_GE(walkFrom - entryAt, 5.0) << "crossed before the snail's eyes turned away";
+    EXPECT_LE(walkTo - entryAt, 8.7) << "still crossing when the watch box came on again";
+    ASSERT_GE(paperAt, 0) << "the paper was never taken";
+    ASSERT_GE(winAt, 0);
+    EXPECT_NEAR(winAt - paperAt, 22.0, 0.1) << "the paper ending runs 22 s";
+    EXPECT_EQ(analytics->Count("WIN_LEVEL_002"), 1);
+    EXPECT_EQ(game::Prefs::LEVEL.get(), 2) << "chapter 2 won after chapter 1 raises the level";
+    for (const char* event : {"CLICK_BUTTON_OPEN_LIGHT1_MAP2", "CLICK_BUTTON_OPEN_LIGHT2_MAP2", "CLICK_BUTTON_OPEN_LIGHT3_MAP2",
+                              "CLICK_DOOR_CARD1_MAP2", "CLICK_DOOR_CARD2_MAP2", "COMPLETED_MISSIONS1_MAP2",
+                              "COMPLETED_MISSIONS2_MAP2"})
+        EXPECT_EQ(analytics->Count(event), 1) << event;
+    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
+}
+
+TEST_F(Chapter2E2E, WalkingWhileTheSnailWatchesIsCaughtThenTheReviveWinsFromTheLastRevivePoint) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    game::Prefs::LEVEL = 1;
+    ASSERT_TRUE(StartChapter2());
+
+    double caughtAt = -1, loseAt = -1, reviveAt = -1;
+    glm::vec3 revivedAt(0);
+    Watch([&](double t) {
+        if (caughtAt < 0 && Caught()) caughtAt = t;
+        if (caughtAt >= 0 && loseAt < 0 && bot->view().ScreenShown("LoseUI")) loseAt = t;
+        if (loseAt >= 0 && reviveAt < 0 && bot->view().ScreenShown("GamePlay"))
+            if (game::PlayerMovement* p = bot->view().player()) {
+                reviveAt = t;
+                revivedAt = p->transform()->position();
+            }
+    });
+    app::bot::BotResult r = PlayRoute("chapter2-caught");
+    ASSERT_TRUE(r.passed()) << r.message;
+
+    ASSERT_GE(caughtAt, 0) << "the snail never caught the player";
+    ASSERT_GE(loseAt, 0);
+    EXPECT_NEAR(loseAt - caughtAt, 3.5, 0.1) << "the lose screen comes 3.5 s after the catch";
+    ASSERT_GE(reviveAt, 0);
+    EXPECT_NEAR(revivedAt.x, 118.0f, 0.5f) << "revived at the snail corridor's revive point (set 2)";
+    EXPECT_NEAR(std::abs(revivedAt.z), 2.0f, 0.5f);
+    EXPECT_EQ(analytics->Count("WIN_LEVEL_002"), 1);
+    EXPECT_EQ(game::Prefs::LEVEL.get(), 2);
+    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
+}
+
+TEST_F(Chapter2E2E, TheRoomAgainstTheArrowsHidesTheGriskThatDropsOnThePlayerAndIsReArmedByTheRevive) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    game::Prefs::LEVEL = 1;
+    ASSERT_TRUE(StartChapter2());
+
+    double camAt = -1, loseAt = -1;
+    int loseScreens = 0;
+    bool loseShown = false, loseGame = true;
+    glm::vec3 revivedAt(-1);
+    Watch([&](double t) {
+        engine::GameObject* cam = world->Find("Chapter2/ChaseCorridor/Trap/Cam");
+        if (camAt < 0 && cam && cam->activeInHierarchy()) camAt = t;
+        const bool lose = bot->view().ScreenShown("LoseUI");
+        if (lose && !loseShown) {
+            ++loseScreens;
+            if (loseAt < 0) {
+                loseAt = t;
+                loseGame = game::GameController::ins && game::GameController::ins->loseGame;
+            }
+        }
+        loseShown = lose;
+        if (loseAt >= 0 && revivedAt.x < 0)
+            if (game::PlayerMovement* p = bot->view().player()) revivedAt = p->transform()->position();
+    });
+    app::bot::BotResult r = PlayRoute("chapter2-trap");
+    ASSERT_TRUE(r.passed()) << r.message;
+    ASSERT_GE(camAt, 0) << "the trap's camera never showed";
+    ASSERT_GE(loseAt, 0);
+    EXPECT_NEAR(loseAt - camAt, 2.5, 0.1) << "the Grisk's kill shows the lose screen 2.5 s after it starts";
+    EXPECT_FALSE(loseGame) << "the Grisk's kill is not a monster's kill sequence";
+
+    // No revive point was reached: the revive starts at set 0, the trap is armed again and its
+    // camera (which starts the kill) stays hidden.
+    EXPECT_NEAR(revivedAt.x, 3.0f, 0.5f);
+    EXPECT_EQ(loseScreens, 1) << "the revived map killed again by itself";
+    auto active = [this](const char* path) {
+        engine::GameObject* go = world->Find(path);
+        return go && go->activeInHierarchy();
+    };
+    EXPECT_TRUE(active("Chapter2/ChaseCorridor/Trap/Trap"));
+    EXPECT_TRUE(active("Chapter2/ChaseCorridor/Trap/Rig/Drop/Model"));
+    EXPECT_FALSE(active("Chapter2/ChaseCorridor/Trap/Cam"));
+    EXPECT_TRUE(active("Chapter2/ChaseCorridor/Chase/Start")) << "the chase can start again";
+    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
+}
+
+TEST_F(Chapter2E2E, JumpingIntoTheLiveWiresLosesAtOnce) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    game::Prefs::LEVEL = 1;
+    ASSERT_TRUE(StartChapter2());
+
+    // The wires hang in the alcove (x 34..38, z -9..-5) from 2.8 up: a standing player is below
+    // them, a jumping one reaches them on the way up (a 2 m jump peaks after about 0.63 s).
+    double jumpedAt = -1, loseAt = -1;
+    glm::vec3 last(0);
+    float feetAtLose = 0;
+    Watch([&](double t) {
+        if (game::PlayerMovement* p = bot->view().player()) last = p->transform()->position();
+        if (jumpedAt < 0 && last.z < -5.2f && last.y > 0.1f) jumpedAt = t;
+        if (loseAt < 0 && bot->view().ScreenShown("LoseUI")) {
+            loseAt = t;
+            feetAtLose = last.y;  // where the player was in its last frame
+        }
+    });
+    app::bot::BotResult r = PlayRoute("chapter2-deadzone", 300);
+    ASSERT_TRUE(r.passed()) << r.message;
+    ASSERT_GE(jumpedAt, 0) << "the player never jumped under the wires";
+    ASSERT_GE(loseAt, jumpedAt);
+    EXPECT_LT(loseAt - jumpedAt, 0.63) << "lost on the way up, not after a kill sequence";
+    EXPECT_GT(feetAtLose, 0.1f) << "lost in the air, while touching the wires";
+    EXPECT_EQ(analytics->Count("WIN_LEVEL_002"), 0);
+    EXPECT_EQ(game::Prefs::LEVEL.get(), 1);
+}
+
+}  // namespace
