@@ -134,7 +134,11 @@ TEST(KeyValueStoreKillCycleTest, EveryAcknowledgedWriteSurvivesTwoHundredKills) 
     const std::string savedTmp = saved ? saved : "";
     if (fs::is_directory("/dev/shm", ec)) setenv("TMPDIR", "/dev/shm", 1);
     testsupport::TempDir dir;
-    if (saved) setenv("TMPDIR", savedTmp.c_str(), 1); else unsetenv("TMPDIR");
+    if (saved) {
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
     testsupport::LogCapture log;
     const fs::path file = dir.path() / "progress.db";
     std::mt19937 rng(20261223);
@@ -153,8 +157,8 @@ TEST(KeyValueStoreKillCycleTest, EveryAcknowledgedWriteSurvivesTwoHundredKills) 
         const bool early = beforeOpen(rng) == 0;
         const auto life = std::chrono::microseconds(early ? openMicros(rng) : writeMicros(rng));
         const ChildRun run = RunAndKill(helper, file, next, !early, life);
-        ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) << "the child ended on its own";
         ASSERT_FALSE(run.failed) << "a write failed in the child";
+        ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) << "the child ended on its own";
         if (!run.opened) ++killedBeforeOpen;
         // The writes it acknowledged, and the one it may have been in when killed: durable or
         // not, either is right for that one; nothing later was ever started.
