@@ -170,6 +170,8 @@ engine::Routine GameController::RewardsBox(int numMiss, int numCon) {
     numberConditions = numCon;
     showRewards = false;
     co_await engine::WaitForSeconds(10);
+    // Only during play: a chapter that ended meanwhile must not get a hint offer over its result.
+    if (!inGame) co_return;
     if (PopupManager* pm = PopupManager::ins.get()) pm->ShowPopup(PopupUI::ItemRewards);
 }
 
@@ -180,7 +182,7 @@ engine::Routine GameController::RewardsRepeated(int numMiss, int numCon) {
     while (remaining > 0) {
         co_await engine::WaitForSeconds(1);
         remaining -= 1;
-        if (remaining <= 0 && !showRewards)
+        if (remaining <= 0 && !showRewards && inGame)
             if (PopupManager* pm = PopupManager::ins.get()) pm->ShowPopup(PopupUI::ItemRewards);
     }
 }

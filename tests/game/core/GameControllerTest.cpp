@@ -152,11 +152,14 @@ TEST_F(GameControllerTest, RewardTimers) {
         double flipAt;  // seconds at which showRewards becomes true (< 0: never)
         double until;
         int expectShown;
+        bool endsMeanwhile = false;  // the chapter ends (inGame false) before the timer runs out
     };
     const Case cases[] = {
         {"repeated timer shows after thirty seconds", false, -1, 31, 1},
         {"repeated timer stays quiet once the goal is reached", false, 15, 31, 0},
         {"box timer shows after ten seconds whatever the state", true, 5, 11, 1},
+        {"box timer offers nothing over a finished chapter", true, -1, 11, 0, true},
+        {"repeated timer offers nothing over a finished chapter", false, -1, 31, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +167,7 @@ TEST_F(GameControllerTest, RewardTimers) {
         auto* reward = popupObject->AddComponent<ItemRewardsPopup>();
         popups->itemRewardsPopup = reward;
         gc->showRewards = false;
+        gc->inGame = true;
         if (c.box) gc->TimeShowPoupRewardsBox(2, 1);
         else gc->TimeShowPoupRewards(2, 1);
         EXPECT_EQ(gc->numberMissions, 2);
@@ -172,6 +176,7 @@ TEST_F(GameControllerTest, RewardTimers) {
         frameTime = 0.1;
         while (world->time.time - start < c.until) {
             if (c.flipAt >= 0 && world->time.time - start >= c.flipAt) gc->showRewards = true;
+            if (c.endsMeanwhile && world->time.time - start >= 5) gc->inGame = false;
             StepFrames(1);
         }
         shown = popupObject->activeSelf() ? 1 : 0;
