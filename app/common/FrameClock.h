@@ -19,6 +19,13 @@ public:
     /// The clamp alone.
     static double Clamp(double elapsedSeconds);
 
+    /// The frame rate the loop keeps to: the world's target (or `fallbackFps` when it sets
+    /// none), lowered to the player's cap when that is lower; a cap of 0 or less caps nothing.
+    static int TargetFps(int worldTarget, int fallbackFps, int capFps);
+    /// Seconds the loop sleeps after a frame that started at `frameStart` and has run until
+    /// `now`, to keep to `fps`; 0 when the frame used its budget (or fps is not positive).
+    static double PaceSeconds(double frameStart, double now, int fps);
+
 private:
     double last_ = 0;
     bool started_ = false;

@@ -20,6 +20,7 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "game/core/ComfortPrefs.h"
 
 namespace app {
 namespace {
@@ -68,6 +69,11 @@ int RunWindow(const AppOptions& options) {
         window.Sizes(w, h, dw, dh);
         input.SetSizes(w, h, dw, dh);
         ScreenSize::Of(world).Set(dw, dh);
+        // Touch travel is measured in drawable pixels: the display's density, scaled to them.
+        float ddpi = 0;
+        const int display = SDL_GetWindowDisplayIndex(window.handle());
+        if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 && w > 0)
+            ScreenSize::Of(world).SetDpi(ddpi * static_cast<float>(dw) / static_cast<float>(w));
         if (gl) gl->SetViewport(dw, dh);
     };
 
@@ -147,8 +153,8 @@ int RunWindow(const AppOptions& options) {
         if (last) break;
         if (!fixedStep) {
             // Vsync may be refused or ignored; the loop then keeps to the target by itself.
-            const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : kTargetFps;
-            const double left = 1.0 / fps - (Now() - frameStart);
+            const int fps = FrameClock::TargetFps(world.targetFrameRate, kTargetFps, game::ComfortPrefs::FrameCap());
+            const double left = FrameClock::PaceSeconds(frameStart, Now(), fps);
             if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
         }
     }

@@ -1,5 +1,6 @@
 #include "engine/render/Screen.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/base/Debug.h"
@@ -14,6 +15,19 @@ void ScreenSize::Set(int width, int height) {
     }
     width_ = width;
     height_ = height;
+}
+
+void ScreenSize::SetDpi(float dpi) {
+    if (!std::isfinite(dpi) || dpi <= 0.0f) {
+        Debug::LogError("screen density " + std::to_string(dpi) + " dpi refused; keeping " + std::to_string(dpi_));
+        return;
+    }
+    dpi_ = dpi;
+}
+
+float Screen::dpi() {
+    World* w = World::Current();
+    return w ? ScreenSize::Of(*w).dpi() : ScreenSize::kReferenceDpi;
 }
 
 int Screen::width() {

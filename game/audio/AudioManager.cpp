@@ -82,12 +82,18 @@ void AudioManager::PlayOther(std::string_view nameSound) {
     played.emplace_back(nameSound);
     const Sound* s = Find(nameSound);
     if (!s) return;
+    TellPlayed(s->name);
     AudioSource* src = SourceOf(*s);
     if (!src) return;
     src->volume = s->volume;
     src->loop = s->loop;
     src->clip = s->clip;
     src->Play();
+}
+
+void AudioManager::TellPlayed(std::string_view name) {
+    // A listener's fault must not stop the sound that was asked for.
+    if (onSoundPlayed) world().Guard(this, "onSoundPlayed", [&] { onSoundPlayed(name); });
 }
 
 void AudioManager::StopOther(std::string_view nameSound) {
@@ -151,7 +157,10 @@ engine::Routine AudioManager::IeRandomNoiseThudra() {
     while (!checkRandomNnoiseThudra) {
         if (!clipNoiseThudra.empty()) {
             const int pick = engine::Random::Range(0, static_cast<int>(clipNoiseThudra.size()));
-            if (AudioSource* a = randomNoiseThudra.get()) a->PlayOneShot(clipNoiseThudra[static_cast<size_t>(pick)]);
+            if (AudioSource* a = randomNoiseThudra.get()) {
+                a->PlayOneShot(clipNoiseThudra[static_cast<size_t>(pick)]);
+                TellPlayed(kNoiseThudraName);
+            }
         }
         co_await engine::WaitForSeconds(engine::Random::Range(10, 15));
     }
@@ -171,6 +180,7 @@ engine::Routine AudioManager::IePlayVoiceSnail() {
             if (AudioSource* a = randomVoiceSnail.get()) {
                 a->clip = voice;
                 a->PlayOneShot(voice);
+                TellPlayed(kVoiceSnailName);
             }
         }
         co_await engine::WaitForSeconds(7);

@@ -4,6 +4,7 @@
 // sound switches, and the random noise loop of the large monster and voice loop of the snail.
 // A single instance survives scene loads; a second one destroys its object in Awake, so the
 // manager belongs on a root object of its own.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ public:
     static inline engine::Ref<AudioManager> ins;
     /// How many requested names `played` keeps.
     static constexpr size_t kPlayedHistory = 64;
+    /// The name the caption hook hears when the large monster's noise loop plays a noise.
+    static constexpr const char* kNoiseThudraName = "ThudraNoise";
+    /// The name the caption hook hears when the snail's voice loop plays a voice.
+    static constexpr const char* kVoiceSnailName = "SnailVoice";
 
     /// Sources the music switch mutes.
     std::vector<engine::Ref<engine::AudioSource>> settingsMusic;
@@ -56,6 +61,10 @@ public:
     bool checkRandomSoundSnail = false;
     /// Names asked of PlayOther, oldest first (the last kPlayedHistory), known or not.
     std::vector<std::string> played;
+    /// Told the name of every sound the world hears: each catalogue entry PlayOther starts
+    /// (muted or not) and each pass of the two noise loops (kNoiseThudraName, kVoiceSnailName).
+    /// The HUD's caption strip sets it; not scene data.
+    std::function<void(std::string_view)> onSoundPlayed;
 
     void Reflect(engine::Reflector& r) override;
     /// Refuses a catalogue with fewer sources than entries, a volume outside 0..1 or a name given twice.
@@ -109,6 +118,7 @@ private:
     const Sound* Find(std::string_view nameSound) const;
     engine::AudioSource* SourceOf(const Sound& s) const;
     void NumberSounds();
+    void TellPlayed(std::string_view name);
     static void Mute(const std::vector<engine::Ref<engine::AudioSource>>& sources, bool stage);
 };
 

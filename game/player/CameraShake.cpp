@@ -2,11 +2,12 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/ComfortPrefs.h"
 
 namespace game {
 
 void CameraShake::ShakeCamera() {
-    if (!shake) return;
+    if (!shake || !ComfortPrefs::CameraShake()) return;
     engine::Tweens::DOShakeRotation(shake, timeShake, vibration, 10, 90, true).SetEase(engine::Ease::InOutSine);
 }
 

@@ -12,7 +12,8 @@ public:
     float vibration = 20;
 
     void Reflect(engine::Reflector& r) override { r("shake", shake)("timeShake", timeShake)("vibration", vibration); }
-    /// Shakes the rotation of `shake` for timeShake seconds with strength vibration, fading out.
+    /// Shakes the rotation of `shake` for timeShake seconds with strength vibration, fading out;
+    /// nothing at all while the player has turned camera shake off.
     void ShakeCamera();
 };
 

@@ -1,11 +1,27 @@
 #include "game/player/FixedTouchField.h"
 
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/ComfortPrefs.h"
 
 namespace game {
 
+glm::vec2 FixedTouchField::ComfortTravel(glm::vec2 pixels, float densityScale, bool invertLook, int frameCap) {
+    glm::vec2 travel = pixels * densityScale;
+    if (invertLook) travel.y = -travel.y;
+    // The look turns by travel x frame time: at half the frames each frame's travel and time
+    // both double, so half the travel keeps the angle per centimetre.
+    if (frameCap == 30) travel *= 0.5f;
+    return travel;
+}
+
 void FixedTouchField::Update() {
+    // The pad takes the half the stick leaves.
+    if (auto* rect = gameObject()->GetComponent<engine::RectTransform>()) half_.Apply(*rect, ComfortPrefs::StickRight());
     if (!Pressed) {
         TouchDist = glm::vec2(0.0f);
         return;
@@ -18,7 +34,8 @@ void FixedTouchField::Update() {
             now = t.position;
             break;
         }
-    TouchDist = now - PointerOld;
+    TouchDist = ComfortTravel(now - PointerOld, engine::ScreenSize::Of(world()).densityScale(),
+                              ComfortPrefs::InvertLook(), ComfortPrefs::FrameCap());
     PointerOld = now;
 }
 

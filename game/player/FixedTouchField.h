@@ -1,11 +1,17 @@
 #pragma once
 // The HUD's look pad: how far the finger that went down on it travelled since the last frame.
+// The travel is handed on in reference pixels (see ScreenSize::densityScale), so one setting
+// turns the view by the same angle per centimetre on any screen; the player's comfort settings
+// may invert its vertical part, and a 30 fps cap halves it so the look keeps its speed (the
+// look multiplies the travel by the frame time). The pad also takes the half of the screen the
+// movement stick leaves.
 #include <cstdint>
 
 #include <glm/vec2.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/ui/PointerHandlers.h"
+#include "game/player/ScreenHalf.h"
 
 namespace game {
 
@@ -15,7 +21,9 @@ class FixedTouchField : public engine::Component,
                         public engine::IPointerUpHandler {
     SH_COMPONENT(FixedTouchField)
 public:
-    /// Finger travel since the last frame, in screen pixels; zero while not pressed.
+    /// Finger travel since the last frame, in reference pixels with the comfort settings
+    /// applied (exactly the screen pixels at the reference density and default settings);
+    /// zero while not pressed.
     glm::vec2 TouchDist{0.0f};
     /// The finger's last position.
     glm::vec2 PointerOld{0.0f};
@@ -38,6 +46,13 @@ public:
     void OnPointerUp(const engine::PointerEventData& e) override;
     /// Forgets a drag in progress, so a hidden pad turns nothing.
     void OnDisable() override;
+
+    /// The look travel for a finger travel of `pixels`: times `densityScale`, the vertical
+    /// part negated when `invertLook`, halved at a 30 fps cap.
+    static glm::vec2 ComfortTravel(glm::vec2 pixels, float densityScale, bool invertLook, int frameCap);
+
+private:
+    ScreenHalf half_;
 };
 
 }  // namespace game

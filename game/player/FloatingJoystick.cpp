@@ -4,6 +4,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/ComfortPrefs.h"
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
 #include "game/player/PlayerMovement.h"
@@ -36,6 +38,14 @@ void FloatingJoystick::Start() {
     OnScreenStick::Start();
     // On a first play of chapter 1 the base stays up as a hint until the first release.
     if (Prefs::LEVEL != 0) ShowBackground(false);
+}
+
+void FloatingJoystick::Update() {
+    if (auto* rect = gameObject()->GetComponent<engine::RectTransform>()) half_.Apply(*rect, ComfortPrefs::StickRight());
+}
+
+glm::vec2 FloatingJoystick::ShapeInput(glm::vec2 raw) const {
+    return ApplyDeadZone(raw, ComfortPrefs::DeadZone(deadZone));
 }
 
 void FloatingJoystick::OnPointerDown(const engine::PointerEventData& e) {

@@ -1,7 +1,10 @@
 #pragma once
 // The HUD's movement stick with the game's additions: the step sound and the tools' walk
 // animations follow the finger, and the base stays visible as a hint on a first play only.
+// The player's comfort settings choose its side of the screen and may replace its dead zone
+// (the laid out `deadZone` stays as the stick's own).
 #include "engine/ui/OnScreenStick.h"
+#include "game/player/ScreenHalf.h"
 
 namespace game {
 
@@ -17,12 +20,18 @@ public:
     /// Base hidden, tools back at rest, step sound stopped, input zero.
     void OnPointerUp(const engine::PointerEventData& e) override;
 
+    /// Moves the stick to the half of the screen the comfort settings name.
+    void Update() override;
+    /// The standard response with the comfort dead zone (or the stick's own while none is chosen).
+    glm::vec2 ShapeInput(glm::vec2 raw) const override;
+
     /// Sets the hand tool's "RunPlayer" to true.
     void SetAnimRunPlayer();
     /// Sets the hand tool's "RunPlayer" to false.
     void SetAnimIdlePlayer();
 
 private:
+    ScreenHalf half_;
     bool Holds(int pointerId) const { return held() && heldPointerId() == pointerId; }
 };
 

@@ -1,0 +1,111 @@
+#include "game/ui/ComfortSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/ComfortPrefs.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/ScreenSteps.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+namespace {
+void Label(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (engine::Text* t = text.get()) t->SetText(value);
+}
+const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
+}  // namespace
+
+int ComfortSettings::OwnDeadZonePercent() {
+    UIManager* ui = UIManager::ins.get();
+    GamePlayUI* hud = ui ? ui->gamePlay.get() : nullptr;
+    engine::OnScreenStick* stick = hud ? hud->floatingJoystick.get() : nullptr;
+    return stick ? static_cast<int>(std::lround(stick->deadZone * 100.0f)) : 0;
+}
+
+void ComfortSettings::OnEnable() {
+    if (engine::GameObject* p = page.get()) p->SetActive(false);
+}
+
+void ComfortSettings::ShowPage() {
+    ScreenSteps::Click();
+    Refresh();
+    if (engine::GameObject* p = page.get()) p->SetActive(true);
+}
+
+void ComfortSettings::HidePage() {
+    ScreenSteps::Click();
+    if (engine::GameObject* p = page.get()) p->SetActive(false);
+}
+
+void ComfortSettings::ToggleStickSide() {
+    ScreenSteps::Click();
+    ComfortPrefs::SetStickRight(!ComfortPrefs::StickRight());
+    Refresh();
+}
+
+void ComfortSettings::DeadZoneDown() {
+    ScreenSteps::Click();
+    const int now = ComfortPrefs::DeadZonePercent();
+    const int from = now < 0 ? OwnDeadZonePercent() : now;
+    ComfortPrefs::SetDeadZonePercent(std::max(0, from - kDeadZoneStep));
+    Refresh();
+}
+
+void ComfortSettings::DeadZoneUp() {
+    ScreenSteps::Click();
+    const int now = ComfortPrefs::DeadZonePercent();
+    const int from = now < 0 ? OwnDeadZonePercent() : now;
+    ComfortPrefs::SetDeadZonePercent(std::min(ComfortPrefs::kMaxDeadZonePercent, from + kDeadZoneStep));
+    Refresh();
+}
+
+void ComfortSettings::ToggleInvertLook() {
+    ScreenSteps::Click();
+    ComfortPrefs::SetInvertLook(!ComfortPrefs::InvertLook());
+    Refresh();
+}
+
+void ComfortSettings::ToggleCaptions() {
+    ScreenSteps::Click();
+    ComfortPrefs::SetCaptions(!ComfortPrefs::Captions());
+    Refresh();
+}
+
+void ComfortSettings::ToggleCameraShake() {
+    ScreenSteps::Click();
+    ComfortPrefs::SetCameraShake(!ComfortPrefs::CameraShake());
+    Refresh();
+}
+
+void ComfortSettings::ToggleFrameCap() {
+    ScreenSteps::Click();
+    ComfortPrefs::SetFrameCap(ComfortPrefs::FrameCap() == 60 ? 30 : 60);
+    Refresh();
+}
+
+void ComfortSettings::Refresh() {
+    Label(txtStickSide, std::string("STICK SIDE: ") + (ComfortPrefs::StickRight() ? "RIGHT" : "LEFT"));
+    const int dz = ComfortPrefs::DeadZonePercent();
+    Label(txtDeadZone, dz < 0 ? "DEAD ZONE " + std::to_string(OwnDeadZonePercent()) + " % AUTO"
+                              : "DEAD ZONE " + std::to_string(dz) + " %");
+    Label(txtInvertLook, std::string("INVERT LOOK: ") + OnOff(ComfortPrefs::InvertLook()));
+    Label(txtCaptions, std::string("SOUND CAPTIONS: ") + OnOff(ComfortPrefs::Captions()));
+    Label(txtCameraShake, std::string("CAMERA SHAKE: ") + OnOff(ComfortPrefs::CameraShake()));
+    Label(txtFrameCap, "FRAME RATE: " + std::to_string(ComfortPrefs::FrameCap()) + " FPS");
+}
+
+}  // namespace game
+
+SH_REGISTER_COMPONENT(game::ComfortSettings, .Method("ShowPage", &game::ComfortSettings::ShowPage)
+                                                 .Method("HidePage", &game::ComfortSettings::HidePage)
+                                                 .Method("ToggleStickSide", &game::ComfortSettings::ToggleStickSide)
+                                                 .Method("DeadZoneDown", &game::ComfortSettings::DeadZoneDown)
+                                                 .Method("DeadZoneUp", &game::ComfortSettings::DeadZoneUp)
+                                                 .Method("ToggleInvertLook", &game::ComfortSettings::ToggleInvertLook)
+                                                 .Method("ToggleCaptions", &game::ComfortSettings::ToggleCaptions)
+                                                 .Method("ToggleCameraShake", &game::ComfortSettings::ToggleCameraShake)
+                                                 .Method("ToggleFrameCap", &game::ComfortSettings::ToggleFrameCap));
