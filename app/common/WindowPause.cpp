@@ -1,6 +1,8 @@
 #include "app/common/WindowPause.h"
 
 #include "engine/sdk/AppOpenAds.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/core/Prefs.h"
 
 namespace app {
 
@@ -17,6 +19,9 @@ bool WindowPause::Handle(engine::World& world, Event e) {
     const bool now = paused();
     if (now == was) return false;
     if (now) {
+        // A phone may end a background app without warning: progress that waited on a failing
+        // disk gets one more try now.
+        if (engine::KeyValueStore* store = game::Prefs::store()) store->Flush();
         if (!world.applicationPaused()) {
             world.SetApplicationPaused(true);
             ownsPause_ = true;

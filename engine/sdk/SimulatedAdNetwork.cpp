@@ -350,7 +350,7 @@ void SimulatedAdNetwork::BuildBanner() {
     button->clicked.AddListener([this, alive] {
         if (auto a = alive.lock(); a && *a) Post(&AdMediationEvents::bannerClicked, Info(AdFormat::Banner));
     });
-    Label(world_, strip, "Label", "Ad", 24);
+    Label(world_, strip, "Label", "Ad", 24)->color = Color(0.15f, 0.15f, 0.15f, 1);  // dark on the pale strip
     banner_ = root;
 }
 

@@ -1,6 +1,10 @@
 // The window's focus and visibility as the application pause.
 #include "app/common/WindowPause.h"
 #include "engine/sdk/AppOpenAds.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/FaultInjectingVfs.h"
+#include "game/core/Prefs.h"
+#include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -84,4 +88,21 @@ TEST_F(WindowPauseTest, AppOpenAdvertisementsHearTheAppLeaveAndComeBack) {
     pause.Handle(*world, Ev::Restored);
     StepFrames(2);
     EXPECT_EQ(heard, (std::vector<AppState>{AppState::Background, AppState::Foreground}));
+}
+
+// Going to the background gives progress that waited on a failing disk one more try.
+TEST_F(WindowPauseTest, LeavingTheFrontWritesWhatWaitsForTheDisk) {
+    TempDir dir;
+    FaultInjectingVfs vfs;
+    ASSERT_TRUE(vfs.installed());
+    auto store = KeyValueStore::Open(dir.path() / "progress.db");
+    ASSERT_NE(store, nullptr);
+    game::Prefs::Bind(store.get());
+    vfs.Arm(1, FaultInjectingVfs::Mode::Always);
+    EXPECT_FALSE(store->SetInt("LEVEL", 2));
+    vfs.Disarm();
+    ASSERT_EQ(store->pendingWrites(), 1u);
+    pause.Handle(*world, Ev::FocusLost);
+    EXPECT_EQ(store->pendingWrites(), 0u);
+    game::Prefs::Bind(nullptr);
 }
