@@ -1,4 +1,7 @@
-// The GL renderer on a 200-object room at 1280 x 720: frame time median and 99th percentile.
+// The GL renderer at 1280 x 720: frame time median and 99th percentile of a 200-object room, and
+// of each chapter the chapter table names (or SHIVERHALL_BENCH_MAPS) seen along a fixed camera
+// path; BM_RenderChapters also prints the peak resident size after all three chapters (run it
+// alone with --benchmark_filter=BM_RenderChapters for the windowed game's figure).
 // Needs a display (run it under `xvfb-run -a`, with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's
 // llvmpipe); without one every benchmark is skipped with a message.
 #include <SDL.h>
@@ -25,6 +28,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "bench/BenchGame.h"
+#include "game/core/MapController.h"
+#include "game/player/PlayerMovement.h"
 
 using namespace engine;
 
@@ -217,6 +223,96 @@ void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend)
     state.counters["ui_vertices"] = stats.uiVertices;
 }
 
+// The camera's pose along the path at frame i of n: from the spawn towards the middle of the
+// map's drawn objects and back, turning a full circle on the way, at eye height.
+void PathPose(const glm::vec3& from, const glm::vec3& to, int i, int n, glm::vec3& pos, glm::quat& rot) {
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    const float along = t < 0.5f ? t * 2 : (1 - t) * 2;
+    pos = glm::mix(from, to, along);
+    pos.y = from.y + 1.6f;
+    rot = Transform::EulerToQuat({10.0f, 360.0f * t, 0.0f});
+}
+
+void BM_RenderChapters(benchmark::State& state) {
+    GlContext& gl = Context();
+    if (!gl.context) {
+        state.SkipWithError(("skipped, " + gl.why).c_str());
+        return;
+    }
+    constexpr int kFrames = 360;
+    for (auto _ : state) {
+        GlRenderBackend* backend = nullptr;
+        auto session = benchgame::StartGame([&](World& world) {
+            ScreenSize::Of(world).Set(kWidth, kHeight);
+            auto owned = std::make_unique<GlRenderBackend>(world);
+            owned->SetViewport(kWidth, kHeight);
+            backend = owned.get();
+            RenderWorld::Of(world).SetBackend(std::move(owned));
+        });
+        if (!session) return state.SkipWithError("the game did not start");
+        World& world = session->world();
+        std::string why;
+        if (!benchgame::StepToHome(world) || !benchgame::ApplyMapOverrides(world, why))
+            return state.SkipWithError(("no home screen " + why).c_str());
+        game::GameController* gc = game::GameController::ins.get();
+        if (!gc) return state.SkipWithError("no GameController");
+        // The path overrides whatever the camera director chose, just before the frame is drawn.
+        bool onPath = false;
+        glm::vec3 pathFrom{0.0f}, pathTo{0.0f};
+        int frame = 0;
+        const int hook = world.AddPhaseHook(FramePhase::CameraDirector, [&](float) {
+            if (!onPath) return;
+            if (Camera* cam = RenderWorld::Of(world).mainCamera()) {
+                glm::vec3 p;
+                glm::quat q;
+                PathPose(pathFrom, pathTo, frame, kFrames, p, q);
+                cam->transform()->SetPositionAndRotation(p, q);
+            }
+        }, 1 << 30);
+        for (int chapter = 0; chapter < 3; ++chapter) {
+            if (game::PlayerMovement* pm = gc->playerMovement.get()) world.Destroy(pm->gameObject());
+            world.Step(1.0 / 60.0);
+            gc->PlayChapter(chapter);
+            game::MapController* mc = gc->mapController.get();
+            pathFrom = mc && mc->spawnPlayer ? mc->spawnPlayer->position() : glm::vec3(0);
+            glm::vec3 sum(0.0f);
+            int count = 0;
+            if (mc)
+                for (MeshRenderer* r : mc->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+                    sum += r->transform()->position();
+                    ++count;
+                }
+            pathTo = count ? sum / static_cast<float>(count) : pathFrom;
+            pathTo.y = pathFrom.y;
+            onPath = true;
+            for (frame = 0; frame < 30; ++frame) world.Step(1.0 / 60.0);  // uploads and first-use costs
+            glFinish();
+            std::vector<double> ms;
+            for (frame = 0; frame < kFrames; ++frame) {
+                const auto start = std::chrono::steady_clock::now();
+                world.Step(1.0 / 60.0);
+                glFinish();
+                ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+            onPath = false;
+            const benchgame::Stats s = benchgame::Summarise(ms);
+            const std::string c = "ch" + std::to_string(chapter + 1) + "_";
+            state.counters[c + "median_ms"] = s.median;
+            state.counters[c + "p99_ms"] = s.p99;
+            const auto& stats = backend->lastFrameStats();
+            std::printf("render %-28s median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (last frame: %d draw calls, %d meshes "
+                        "drawn, %d culled)\n",
+                        benchgame::ChapterLabel(chapter).c_str(), s.median, s.p99, s.worst,
+                        static_cast<int>(stats.drawCalls), static_cast<int>(stats.meshesDrawn),
+                        static_cast<int>(stats.meshesCulled));
+        }
+        world.RemovePhaseHook(hook);
+        state.counters["peak_rss_mb"] = benchgame::PeakRssMb();
+        std::printf("render peak RSS after all three chapters: %.1f MB\n", benchgame::PeakRssMb());
+    }
+}
+
+BENCHMARK(BM_RenderChapters)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderRoom)->Arg(6)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -1,8 +1,13 @@
-// The store's two hot calls: a write that changes the value (one durable commit) and a read.
+// The store's two hot calls: a write that changes the value (one durable commit) and a read;
+// BM_CommitLatency prints the median and 99th percentile of single committed writes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "engine/store/KeyValueStore.h"
@@ -35,6 +40,27 @@ void BM_SetIntChangingValue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetIntChangingValue)->UseRealTime();
+
+void BM_CommitLatency(benchmark::State& state) {
+    TempStore t;
+    if (!t.store) return state.SkipWithError("cannot open a store");
+    std::vector<double> us;
+    int value = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = t.store->SetInt("coins", ++value);
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        if (!ok) return state.SkipWithError("write failed");
+    }
+    std::sort(us.begin(), us.end());
+    auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<size_t>(q * static_cast<double>(us.size())))]; };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["worst_us"] = us.back();
+    std::printf("store  committed write: median %.1f us  p99 %.1f us  worst %.1f us  (%zu writes, %s)\n", at(0.5), at(0.99),
+                us.back(), us.size(), t.dir.c_str());
+}
+BENCHMARK(BM_CommitLatency)->Iterations(2000)->UseRealTime();
 
 void BM_SetIntSameValue(benchmark::State& state) {
     TempStore t;

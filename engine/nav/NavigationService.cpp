@@ -60,9 +60,10 @@ void NavigationService::Register(Component& agent) {
 void NavigationService::Unregister(Component& agent) { std::erase(agents_, agent.handle()); }
 
 void NavigationService::StepAgents(float dt) {
-    // A copy: an agent's step may enable or disable others.
-    const std::vector<Handle> agents = agents_;
-    for (Handle h : agents) {
+    // A copy: an agent's step may enable or disable others. Kept between steps so the steady
+    // frame does not allocate it.
+    stepAgents_.assign(agents_.begin(), agents_.end());
+    for (Handle h : stepAgents_) {
         Component* c = world_.ResolveComponent(h);
         if (!c || !c->isActiveAndEnabled() || c->gameObject()->isDestroyPending()) continue;
         auto* stepper = dynamic_cast<NavStepper*>(c);

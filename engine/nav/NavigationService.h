@@ -78,6 +78,7 @@ private:
     uint64_t generation_ = 1;
     NavBakeResult lastBake_;
     std::vector<Handle> agents_;
+    std::vector<Handle> stepAgents_;  // StepAgents' snapshot of agents_
 };
 
 }  // namespace engine

@@ -184,16 +184,20 @@ struct SphereCallback : btCollisionWorld::ContactResultCallback {
     int32_t mask;
     const btCollisionObject* query;
     bool stopAtFirst;
+    // A yes/no query (the per-frame ground check) keeps only the first hit: no heap.
+    const btCollisionObject* first = nullptr;
     std::vector<const btCollisionObject*> found;
-    SphereCallback(int32_t m, const btCollisionObject* q, bool first) : mask(m), query(q), stopAtFirst(first) {}
+    SphereCallback(int32_t m, const btCollisionObject* q, bool firstOnly) : mask(m), query(q), stopAtFirst(firstOnly) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (stopAtFirst && !found.empty()) return false;
+        if (stopAtFirst && first) return false;
         return QueryAccepts(proxy, mask);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 0) return 0;
         const btCollisionObject* other = w0->getCollisionObject() == query ? w1->getCollisionObject() : w0->getCollisionObject();
+        if (!first) first = other;
+        if (stopAtFirst) return 0;
         if (std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
         return 0;
     }
@@ -661,8 +665,8 @@ struct PhysicsWorld::Impl {
         return glm::vec3(0);
     }
 
-    std::vector<TriggerPair> GatherTriggerPairs() {
-        std::vector<TriggerPair> now;
+    void GatherTriggerPairs(std::vector<TriggerPair>& now) {
+        now.clear();
         for (auto& [k, s] : colliders) {
             Entry* e = s.entry.get();
             if (!e || e->role != Role::Trigger) continue;
@@ -678,11 +682,12 @@ struct PhysicsWorld::Impl {
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end(), [](const TriggerPair& a, const TriggerPair& b) { return a.Same(b); }),
                   now.end());
-        return now;
     }
 
-    std::vector<ContactPair> GatherContacts() {
-        std::vector<ContactPair> out;
+    // Fills the first `count` entries of `out`; entries past it are kept (with their point
+    // buffers) for the next step, so a steady scene gathers without touching the heap.
+    void GatherContacts(std::vector<ContactPair>& out, size_t& count) {
+        count = 0;
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -691,7 +696,9 @@ struct PhysicsWorld::Impl {
             if (!e0 || !e1 || e0->collider.IsNull() || e1->collider.IsNull()) continue;
             if (e0->role == Role::Trigger || e1->role == Role::Trigger) continue;
             if (e0->role != Role::Dynamic && e1->role != Role::Dynamic) continue;
-            ContactPair cp;
+            if (count == out.size()) out.emplace_back();
+            ContactPair& cp = out[count];
+            cp.contactsForA.clear();
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 if (pt.getDistance() > kTouchDistance) continue;
@@ -709,12 +716,13 @@ struct PhysicsWorld::Impl {
                 std::swap(cp.velocityA, cp.velocityB);
                 for (ContactPoint& p : cp.contactsForA) p.normal = -p.normal;
             }
-            out.push_back(std::move(cp));
+            ++count;
         }
-        std::sort(out.begin(), out.end(), [](const ContactPair& x, const ContactPair& y) { return x.key() < y.key(); });
-        out.erase(std::unique(out.begin(), out.end(), [](const ContactPair& x, const ContactPair& y) { return x.key() == y.key(); }),
-                  out.end());
-        return out;
+        const auto end = out.begin() + static_cast<std::ptrdiff_t>(count);
+        std::sort(out.begin(), end, [](const ContactPair& x, const ContactPair& y) { return x.key() < y.key(); });
+        count = static_cast<size_t>(
+            std::unique(out.begin(), end, [](const ContactPair& x, const ContactPair& y) { return x.key() == y.key(); }) -
+            out.begin());
     }
 
     // A collider that may still take part in callbacks.
@@ -732,10 +740,20 @@ struct PhysicsWorld::Impl {
             if (oh.IsNull()) continue;
             GameObject* go = world.ResolveObject(oh);
             if (!go || go->isDestroyPending()) continue;
-            std::vector<Handle> comps;
-            comps.reserve(go->components().size());
-            for (const auto& c : go->components()) comps.push_back(c->handle());
-            for (Handle ch : comps) {
+            // The handles are copied first (a callback may add or remove components); most
+            // objects have few, so they fit on the stack.
+            constexpr size_t kOnStack = 16;
+            Handle onStack[kOnStack];
+            std::vector<Handle> onHeap;
+            const size_t n = go->components().size();
+            Handle* comps = onStack;
+            if (n > kOnStack) {
+                onHeap.resize(n);
+                comps = onHeap.data();
+            }
+            for (size_t k = 0; k < n; ++k) comps[k] = go->components()[k]->handle();
+            for (size_t k = 0; k < n; ++k) {
+                const Handle ch = comps[k];
                 Component* c = world.ResolveComponent(ch);
                 if (!c || !c->isActiveAndEnabled() || c->gameObject()->isDestroyPending()) continue;
                 if (!still()) return;
@@ -772,12 +790,41 @@ struct PhysicsWorld::Impl {
         Deliver(p.b, "OnCollisionEnter", both, [&](Component& c) { c.OnCollisionEnter(forB); });
     }
 
-    void Dispatch() {
-        std::vector<TriggerPair> now = GatherTriggerPairs();
+    // Dispatch's working lists, kept between steps so the steady frame does not allocate.
+    struct DispatchScratch {
+        std::vector<TriggerPair> now, enters, stays;
         std::vector<std::pair<EventKind, TriggerPair>> events;
+        std::vector<ContactPair> contacts;
+        std::vector<const ContactPair*> contactEnters;
+        std::vector<std::pair<uint64_t, uint64_t>> keys;
+    };
+    DispatchScratch scratch;
+    bool dispatching = false;
+
+    void Dispatch() {
+        // A callback that steps the simulation again gets lists of its own.
+        DispatchScratch nested;
+        DispatchScratch& d = dispatching ? nested : scratch;
+        const bool outer = !dispatching;
+        dispatching = true;
+        struct Reset {
+            bool& flag;
+            bool outer;
+            ~Reset() {
+                if (outer) flag = false;
+            }
+        } reset{dispatching, outer};
+
+        std::vector<TriggerPair>& now = d.now;
+        GatherTriggerPairs(now);
+        auto& events = d.events;
+        events.clear();
         for (const TriggerPair& p : pendingExits) events.emplace_back(EventKind::Exit, p);
         pendingExits.clear();
-        std::vector<TriggerPair> enters, stays;
+        auto& enters = d.enters;
+        auto& stays = d.stays;
+        enters.clear();
+        stays.clear();
         size_t i = 0, j = 0;
         while (i < triggerPairs.size() || j < now.size()) {
             if (j == now.size() || (i < triggerPairs.size() && triggerPairs[i] < now[j])) {
@@ -789,19 +836,22 @@ struct PhysicsWorld::Impl {
                 ++i, ++j;
             }
         }
-        triggerPairs = std::move(now);
+        triggerPairs.swap(now);  // `now` keeps the old buffer for the next step
         for (const TriggerPair& p : enters) events.emplace_back(EventKind::Enter, p);
         for (const TriggerPair& p : stays) events.emplace_back(EventKind::Stay, p);
 
-        std::vector<ContactPair> contacts = GatherContacts();
-        std::vector<const ContactPair*> contactEnters;
-        std::vector<std::pair<uint64_t, uint64_t>> keys;
-        keys.reserve(contacts.size());
-        for (const ContactPair& c : contacts) {
+        size_t contactCount = 0;
+        GatherContacts(d.contacts, contactCount);
+        auto& contactEnters = d.contactEnters;
+        auto& keys = d.keys;
+        contactEnters.clear();
+        keys.clear();
+        for (size_t k = 0; k < contactCount; ++k) {
+            const ContactPair& c = d.contacts[k];
             keys.push_back(c.key());
             if (!std::binary_search(contactPairs.begin(), contactPairs.end(), c.key())) contactEnters.push_back(&c);
         }
-        contactPairs = std::move(keys);
+        contactPairs.swap(keys);
 
         for (const auto& [kind, p] : events) {
             if (kind == EventKind::Enter && !(LiveCollider(p.trigger.collider) && LiveCollider(p.other.collider))) {
@@ -919,7 +969,7 @@ bool PhysicsWorld::CheckSphere(const glm::vec3& position, float radius, int32_t 
     m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(position)));
     SphereCallback cb(layerMask, &m.queryObject, true);
     m.dyn.contactTest(&m.queryObject, cb);
-    return !cb.found.empty();
+    return cb.first != nullptr;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& position, float radius, int32_t layerMask) {

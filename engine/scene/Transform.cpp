@@ -52,21 +52,41 @@ void Transform::SetLocalScale(const glm::vec3& s) { localScale_ = s; ++version_;
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerToQuat(d)); }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+const glm::mat4& Transform::WorldMatrix() const {
     const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    const glm::mat4* parentWorld = p ? &p->WorldMatrix() : nullptr;
+    const uint64_t ps = p ? p->stamp_ : 0;
+    if (cacheWorldMatrices && stamp_ != 0 && cachedVersion_ == version_ && cachedParent_ == p && parentStamp_ == ps)
+        return world_;
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    world_ = parentWorld ? *parentWorld * local : local;
+    cachedVersion_ = version_;
+    cachedParent_ = p;
+    parentStamp_ = ps;
+    stamp_ = nextStamp_++;
+    return world_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+const glm::mat4& Transform::InverseWorldMatrix() const {
+    const glm::mat4& m = WorldMatrix();
+    if (!cacheWorldMatrices || inverseStamp_ != stamp_) {
+        inverseWorld_ = glm::inverse(m);
+        inverseStamp_ = stamp_;
+    }
+    return inverseWorld_;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
+glm::mat4 Transform::worldToLocalMatrix() const { return InverseWorldMatrix(); }
 
 glm::vec3 Transform::position() const {
     const Transform* p = parent();
-    return p ? glm::vec3(p->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+    return p ? glm::vec3(p->WorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
 }
 void Transform::SetPosition(const glm::vec3& pos) {
     const Transform* p = parent();
-    SetLocalPosition(p ? glm::vec3(p->worldToLocalMatrix() * glm::vec4(pos, 1.0f)) : pos);
+    SetLocalPosition(p ? glm::vec3(p->InverseWorldMatrix() * glm::vec4(pos, 1.0f)) : pos);
 }
 glm::quat Transform::rotation() const {
     const Transform* p = parent();
@@ -92,10 +112,10 @@ glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+    return glm::vec3(WorldMatrix() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+    return glm::vec3(InverseWorldMatrix() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }

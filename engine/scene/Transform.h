@@ -2,6 +2,7 @@
 // Position, rotation and scale of a GameObject, relative to its parent.
 // Left-handed: +X right, +Y up, +Z forward. Euler angles in degrees, applied roll (Z), then
 // pitch (X), then yaw (Y); positive pitch looks down, positive yaw turns right.
+#include <cstdint>
 #include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
@@ -81,6 +82,10 @@ public:
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
 
+    /// World matrices are cached per transform and reused while neither it nor a parent
+    /// changed; false recomputes every query (kept so benchmarks can show what the cache saves).
+    static inline bool cacheWorldMatrices = true;
+
 private:
     friend class GameObject;
     friend class World;
@@ -89,6 +94,20 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint32_t version_ = 0;
+
+    // The cache: valid while version_, the parent and the parent's stamp are those it was
+    // built from. A stamp names one computed matrix (0: none yet), so a parent's recomputation
+    // invalidates its children without touching them.
+    const glm::mat4& WorldMatrix() const;
+    const glm::mat4& InverseWorldMatrix() const;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverseWorld_{1.0f};
+    mutable uint64_t stamp_ = 0;
+    mutable uint64_t inverseStamp_ = 0;
+    mutable uint64_t parentStamp_ = 0;
+    mutable const Transform* cachedParent_ = nullptr;
+    mutable uint32_t cachedVersion_ = 0;
+    static inline uint64_t nextStamp_ = 1;
 };
 
 }  // namespace engine
