@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest.
+# Installs what is missing, builds, and runs every test through CTest; then builds the same
+# tree with AddressSanitizer (LeakSanitizer included) and UndefinedBehaviorSanitizer and runs
+# every test again there. SHIVERHALL_SKIP_ASAN=1 skips that second pass.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -7,3 +9,15 @@ preset=${SHIVERHALL_PRESET:-debug}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
+
+if [ "$preset" != asan ] && [ "${SHIVERHALL_SKIP_ASAN:-0}" != 1 ]; then
+  echo "== the same tests under ASan + UBSan =="
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  # The GL pixel check and the window screenshot load the system's GL and D-Bus libraries,
+  # whose own leaks LeakSanitizer reports; alloc_check counts heap allocations by replacing the
+  # allocator, which ASan already does.
+  ctest --preset asan -E '^(render_check|window_screenshot|alloc_check)$'
+fi

@@ -292,6 +292,9 @@ void ManagerAds::ShowRewarded(std::function<void(bool)> callback) {
         engine::Analytics::LogEvent(PreConsts::FB_VIDEO_REWARD_AD_SHOW);
         return;
     }
+    // A load that did not fill is not retried by anyone else: ask again, so the next request
+    // can find one (the network answers "already loaded" when one is on its way or ready).
+    if (m) m->LoadRewardedVideo();
     CompleteRewarded(false);
 }
 
