@@ -1,7 +1,9 @@
 // The GL renderer at 1280 x 720: frame time median and 99th percentile of a 200-object room, and
 // of each chapter the chapter table names (or SHIVERHALL_BENCH_MAPS) seen along a fixed camera
 // path; BM_RenderChapters also prints the peak resident size after all three chapters (run it
-// alone with --benchmark_filter=BM_RenderChapters for the windowed game's figure).
+// alone with --benchmark_filter=BM_RenderChapters for the windowed game's figure). The last
+// argument of BM_RenderChapters and BM_RenderRoom is the render scale in percent (100: the
+// scene at full size; 50: what the window picks on a software rasteriser).
 // Needs a display (run it under `xvfb-run -a`, with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's
 // llvmpipe); without one every benchmark is skipped with a message.
 #include <SDL.h>
@@ -176,6 +178,7 @@ void BM_RenderRoom(benchmark::State& state) {
     ScreenSize::Of(world).Set(kWidth, kHeight);
     auto owned = std::make_unique<GlRenderBackend>(world);
     owned->SetViewport(kWidth, kHeight);
+    owned->SetRenderScale(static_cast<float>(state.range(1)) / 100.0f);
     GlRenderBackend& backend = *owned;
     RenderWorld::Of(world).SetBackend(std::move(owned));
     BuildRoom(world, static_cast<int>(state.range(0)));
@@ -240,12 +243,14 @@ void BM_RenderChapters(benchmark::State& state) {
         return;
     }
     constexpr int kFrames = 360;
+    const float scale = static_cast<float>(state.range(0)) / 100.0f;
     for (auto _ : state) {
         GlRenderBackend* backend = nullptr;
         auto session = benchgame::StartGame([&](World& world) {
             ScreenSize::Of(world).Set(kWidth, kHeight);
             auto owned = std::make_unique<GlRenderBackend>(world);
             owned->SetViewport(kWidth, kHeight);
+            owned->SetRenderScale(scale);
             backend = owned.get();
             RenderWorld::Of(world).SetBackend(std::move(owned));
         });
@@ -300,20 +305,20 @@ void BM_RenderChapters(benchmark::State& state) {
             state.counters[c + "median_ms"] = s.median;
             state.counters[c + "p99_ms"] = s.p99;
             const auto& stats = backend->lastFrameStats();
-            std::printf("render %-28s median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (last frame: %d draw calls, %d meshes "
+            std::printf("render x%.2f %-28s median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (last frame: %d draw calls, %d meshes "
                         "drawn, %d culled)\n",
-                        benchgame::ChapterLabel(chapter).c_str(), s.median, s.p99, s.worst,
+                        scale, benchgame::ChapterLabel(chapter).c_str(), s.median, s.p99, s.worst,
                         static_cast<int>(stats.drawCalls), static_cast<int>(stats.meshesDrawn),
                         static_cast<int>(stats.meshesCulled));
         }
         world.RemovePhaseHook(hook);
         state.counters["peak_rss_mb"] = benchgame::PeakRssMb();
-        std::printf("render peak RSS after all three chapters: %.1f MB\n", benchgame::PeakRssMb());
+        std::printf("render x%.2f peak RSS after all three chapters: %.1f MB\n", scale, benchgame::PeakRssMb());
     }
 }
 
-BENCHMARK(BM_RenderChapters)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderRoom)->Arg(6)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RenderChapters)->Arg(100)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderRoom)->Args({6, 100})->Args({6, 50})->Args({0, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

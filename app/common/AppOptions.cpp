@@ -15,7 +15,8 @@ bool ParseNumber(const char* s, T& out) {
 
 const char* AppOptions::Usage() {
     return "usage: shiverhall [--window | --headless | --autoplay] [--screenshot FILE.png] [--size WxH] [--frames N]\n"
-           "                  [--frame-time SECONDS] [--seed N] [--data-dir DIR] [--content DIR]";
+           "                  [--frame-time SECONDS] [--seed N] [--data-dir DIR] [--content DIR]\n"
+           "                  [--render-scale 0.25..1]";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -54,6 +55,15 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
                 error = "--size takes WIDTHxHEIGHT in pixels, each 16..16384";
                 return std::nullopt;
             }
+        } else if (a == "--render-scale") {
+            const char* v = value("--render-scale");
+            if (!v) return std::nullopt;
+            float scale = 0;
+            if (!ParseNumber(v, scale) || !(scale >= 0.25f && scale <= 1.0f)) {
+                error = "--render-scale takes the 3D resolution's share of the window, 0.25..1";
+                return std::nullopt;
+            }
+            o.renderScale = scale;
         } else if (a == "--frames") {
             const char* v = value("--frames");
             if (!v) return std::nullopt;

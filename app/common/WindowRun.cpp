@@ -29,6 +29,15 @@ constexpr int kDefaultScreenshotFrames = 30;
 constexpr int kTargetFps = 60;
 constexpr Uint32 kPausedWaitMs = 100;  // a paused window still redraws now and then
 
+// Mesa's CPU rasterisers: there the pixels are the whole frame's cost, so the 3D draws at half size.
+constexpr float kSoftwareRenderScale = 0.5f;
+
+bool IsSoftwareRasterizer(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
 double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 void InstallSound(engine::World& world) {
@@ -85,6 +94,15 @@ int RunWindow(const AppOptions& options) {
             [&](World& world) {
                 auto backend = std::make_unique<GlRenderBackend>(world);
                 gl = backend.get();
+                const char* named = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+                const std::string renderer = named ? named : "an unnamed renderer";
+                const float scale = options.renderScale.value_or(IsSoftwareRasterizer(renderer) ? kSoftwareRenderScale
+                                                                                                  : 1.0f);
+                gl->SetRenderScale(scale);
+                char line[256];
+                std::snprintf(line, sizeof line, "render: 3D at scale %.2f (%s) on %s", gl->renderScale(),
+                              options.renderScale ? "--render-scale" : "chosen by renderer", renderer.c_str());
+                Debug::Log(line);
                 RenderWorld::Of(world).SetBackend(std::move(backend));
                 applySizes(world);
                 InstallSound(world);

@@ -14,7 +14,7 @@ std::optional<app::AppOptions> Parse(std::vector<const char*> args, std::string&
 
 }  // namespace
 
-TEST(AppOptionsWindow, WindowScreenshotAndSizeChoicesParseOrAreRefusedWithAReason) {
+TEST(AppOptionsWindow, WindowScreenshotSizeAndRenderScaleChoicesParseOrAreRefusedWithAReason) {
     const struct {
         std::vector<const char*> args;
         const char* error;  // empty: accepted
@@ -32,6 +32,14 @@ TEST(AppOptionsWindow, WindowScreenshotAndSizeChoicesParseOrAreRefusedWithAReaso
         {{"--size", "8x600"}, "WIDTHxHEIGHT"},
         {{"--size", "800x-600"}, "WIDTHxHEIGHT"},
         {{"--size", "800x600x2"}, "WIDTHxHEIGHT"},
+        {{"--render-scale", "0.5"}, ""},
+        {{"--render-scale", "0.25"}, ""},
+        {{"--render-scale", "1"}, ""},
+        {{"--render-scale", "0.2"}, "0.25..1"},
+        {{"--render-scale", "1.5"}, "0.25..1"},
+        {{"--render-scale", "half"}, "0.25..1"},
+        {{"--render-scale", "nan"}, "0.25..1"},
+        {{"--render-scale"}, "needs a value"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -52,6 +60,8 @@ TEST(AppOptionsWindow, WindowScreenshotAndSizeChoicesParseOrAreRefusedWithAReaso
     EXPECT_EQ(o->height, 600);
     EXPECT_EQ(o->screenshot, std::filesystem::path("a.png"));
     EXPECT_FALSE(o->headless || o->window);
+    EXPECT_FALSE(o->renderScale);  // unset: the window chooses by renderer
+    EXPECT_EQ(Parse({"--render-scale", "0.5"}, error)->renderScale, 0.5f);
     const auto defaults = Parse({}, error);
     EXPECT_EQ(defaults->width, 1280);  // landscape by default
     EXPECT_EQ(defaults->height, 720);

@@ -1,6 +1,7 @@
 // The GL renderer's pixel check: render_check <output folder>
 // Opens its own hidden SDL window with a GL 3.3 core context, renders a small fogged scene,
-// the home screen, an app-open advertisement and an interstitial at 1280 x 720, writes each frame as a PNG into
+// (again at render scale 0.5), the home screen, an app-open advertisement and an interstitial at
+// 1280 x 720, writes each frame as a PNG into
 // the folder and checks the pixels that matter. Exit 0 when every check holds, 1 when one
 // fails, 77 when there is no display or GL context to render with (CTest reads that as a skip).
 #include <SDL.h>
@@ -189,17 +190,46 @@ void SceneCheck(const std::filesystem::path& out) {
     posterGo->transform.SetPosition({-3.2f, 1.6f, 1});
     posterGo->AddComponent<SpriteRenderer>()->sprite = AssetRef<Sprite>(poster);
 
+    // An interface caption in the lower-left corner, clear of everything checked below.
+    GameObject* hud = world.CreateObject("Hud");
+    hud->AddComponent<Canvas>();
+    GameObject* caption = world.CreateObject("Caption", hud);
+    auto* captionRect = caption->AddComponent<RectTransform>();
+    captionRect->anchorMin = captionRect->anchorMax = {0, 0};
+    captionRect->anchoredPosition = {200, 50};
+    captionRect->sizeDelta = {360, 70};
+    auto* captionText = caption->AddComponent<Text>();
+    captionText->SetText("HOLD BREATH");
+    captionText->fontSize = 48;
+    captionText->color = Color(1.0f, 0.85f, 0.1f, 1);
+    const glm::ivec3 captionColour = Byte(captionText->color);
+
+    // The caption's pixels within a little of its colour: sharp text has many.
+    auto captionPixels = [&](const Frame& f) {
+        const UiRect r = captionRect->screenRect();
+        int n = 0;
+        for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y)
+            for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) n += Near(f.At(x, y), captionColour, 24);
+        return n;
+    };
+    // What must hold at any render scale.
+    auto checkScene = [&](const Frame& f, const std::string& at) {
+        Check(f.w == kWidth && f.h == kHeight, at + "frame is 1280 x 720");
+        const glm::ivec3 corner = f.At(2, kHeight - 3);
+        Check(Near(corner, Byte(fog), 2), at + "sky corner shows the fog colour " + Str(Byte(fog)) + ", got " + Str(corner));
+        const glm::vec3 litAt = cam->WorldToScreenPoint(litBox->transform.position());
+        const glm::vec3 darkAt = cam->WorldToScreenPoint(darkBox->transform.position());
+        const glm::ivec3 litPixel = f.At(static_cast<int>(litAt.x), static_cast<int>(litAt.y));
+        const glm::ivec3 darkPixel = f.At(static_cast<int>(darkAt.x), static_cast<int>(darkAt.y));
+        Check(Brightness(litPixel) > Brightness(darkPixel) + 120,
+              at + "lit box " + Str(litPixel) + " is much brighter than the dark box " + Str(darkPixel));
+        Check(!Near(darkPixel, Byte(fog), 2), at + "the dark box is drawn (not sky) " + Str(darkPixel));
+    };
+
     const Frame f = RenderAndSave(world, backend, out / "scene.png");
-    Check(f.w == kWidth && f.h == kHeight, "frame is 1280 x 720");
-    const glm::ivec3 corner = f.At(2, kHeight - 3);
-    Check(Near(corner, Byte(fog), 2), "sky corner shows the fog colour " + Str(Byte(fog)) + ", got " + Str(corner));
-    const glm::vec3 litAt = cam->WorldToScreenPoint(litBox->transform.position());
-    const glm::vec3 darkAt = cam->WorldToScreenPoint(darkBox->transform.position());
-    const glm::ivec3 litPixel = f.At(static_cast<int>(litAt.x), static_cast<int>(litAt.y));
-    const glm::ivec3 darkPixel = f.At(static_cast<int>(darkAt.x), static_cast<int>(darkAt.y));
-    Check(Brightness(litPixel) > Brightness(darkPixel) + 120,
-          "lit box " + Str(litPixel) + " is much brighter than the dark box " + Str(darkPixel));
-    Check(!Near(darkPixel, Byte(fog), 2), "the dark box is drawn (not sky) " + Str(darkPixel));
+    checkScene(f, "");
+    const int sharpCaption = captionPixels(f);
+    Check(sharpCaption > 400, "interface caption pixels present: " + std::to_string(sharpCaption));
     const glm::vec3 glowAt = cam->WorldToScreenPoint(glow->transform.position());
     const glm::ivec3 glowPixel = f.At(static_cast<int>(glowAt.x), static_cast<int>(glowAt.y));
     Check(glowPixel.x > glowPixel.y + 60, "the emissive box glows red " + Str(glowPixel));
@@ -220,6 +250,20 @@ void SceneCheck(const std::filesystem::path& out) {
                                           " light, " + std::to_string(dark) + " dark");
     Check(backend.lastFrameStats().meshesDrawn == 5, "five meshes drawn, got " +
                                                          std::to_string(backend.lastFrameStats().meshesDrawn));
+
+    // The same frame with the 3D at half size: the scene holds, the interface stays full size.
+    backend.SetRenderScale(0.5f);
+    const Frame half = RenderAndSave(world, backend, out / "scene_half.png");
+    const GlRenderBackend::Stats& st = backend.lastFrameStats();
+    Check(st.sceneWidth == kWidth / 2 && st.sceneHeight == kHeight / 2,
+          "scale 0.5: the 3D drew at 640 x 360, got " + std::to_string(st.sceneWidth) + " x " +
+              std::to_string(st.sceneHeight));
+    checkScene(half, "scale 0.5: ");
+    const int halfCaption = captionPixels(half);
+    Check(halfCaption * 10 >= sharpCaption * 9, "scale 0.5: the caption stays sharp, " + std::to_string(halfCaption) +
+                                                    " of its " + std::to_string(sharpCaption) + " pixels at scale 1");
+    backend.SetRenderScale(0.1f);
+    Check(backend.renderScale() == 0.25f, "a render scale below 0.25 is held at 0.25");
 }
 
 void HomeCheck(const std::filesystem::path& out) {

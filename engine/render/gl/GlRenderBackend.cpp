@@ -385,13 +385,72 @@ void GlRenderBackend::CreateTarget(int width, int height) {
     }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (renderScale_ < 1.0f) CreateSceneTarget();
 }
 
 void GlRenderBackend::DestroyTarget() {
+    DestroySceneTarget();
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
     fbo_ = colorRb_ = depthRb_ = 0;
+}
+
+void GlRenderBackend::CreateSceneTarget() {
+    DestroySceneTarget();
+    sceneWidth_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * renderScale_)));
+    sceneHeight_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * renderScale_)));
+    glGenFramebuffers(1, &sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glGenRenderbuffers(1, &sceneColorRb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneWidth_, sceneHeight_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColorRb_);
+    glGenRenderbuffers(1, &sceneDepthRb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneWidth_, sceneHeight_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepthRb_);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        // A slower frame beats no frame: draw the scene at full size.
+        Debug::LogError("GL renderer: cannot make a " + std::to_string(sceneWidth_) + " x " +
+                        std::to_string(sceneHeight_) + " scene target (status " + std::to_string(status) +
+                        "); rendering at scale 1");
+        DestroySceneTarget();
+        renderScale_ = 1.0f;
+    } else {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+
+void GlRenderBackend::DestroySceneTarget() {
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColorRb_) glDeleteRenderbuffers(1, &sceneColorRb_);
+    if (sceneDepthRb_) glDeleteRenderbuffers(1, &sceneDepthRb_);
+    sceneFbo_ = sceneColorRb_ = sceneDepthRb_ = 0;
+    sceneWidth_ = width_;
+    sceneHeight_ = height_;
+    scenePending_ = uiOverScene_ = false;
+}
+
+void GlRenderBackend::SetRenderScale(float scale) {
+    const float s = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.25f, 1.0f);
+    if (s == renderScale_) return;
+    renderScale_ = s;
+    if (s < 1.0f) CreateSceneTarget();
+    else DestroySceneTarget();
+}
+
+void GlRenderBackend::ResolveScene() {
+    // Only colour is stretched: the interface draws without depth.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    scenePending_ = false;
 }
 
 void GlRenderBackend::SetViewport(int width, int height) {
@@ -583,8 +642,22 @@ void GlRenderBackend::UploadStream(StreamGpu& stream, const std::vector<float>& 
 }
 
 void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& lists) {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, width_, height_);
+    if (sceneFbo_) {
+        // An earlier camera's interface is only in the frame; a camera that keeps the colour
+        // beneath it must draw over that interface too (softened to the scene's size).
+        if (uiOverScene_ && camera.clearFlags != Camera::ClearFlags::SolidColor) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+            glBlitFramebuffer(0, 0, width_, height_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+        uiOverScene_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glViewport(0, 0, sceneWidth_, sceneHeight_);
+        scenePending_ = true;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, width_, height_);
+    }
     glDepthMask(GL_TRUE);
     if (needsClear_ && camera.clearFlags != Camera::ClearFlags::SolidColor) {
         glClearColor(0, 0, 0, 1);
@@ -834,6 +907,8 @@ void GlRenderBackend::DrawUi(const UiDrawList& list, bool overlayPass, const Cam
     bool any = false;
     for (const UiBatch& b : list.batches()) any = any || wanted(b);
     if (!any) return;
+    if (scenePending_) ResolveScene();
+    if (sceneFbo_) uiOverScene_ = true;
 
     streamData_.clear();
     for (const UiVertex& v : list.vertices()) PushStream(streamData_, {v.position, 0}, v.uv, v.color);
@@ -903,6 +978,7 @@ void GlRenderBackend::EndFrame() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         needsClear_ = false;
     }
+    if (scenePending_) ResolveScene();
     DrawUi(ui_, true, nullptr);
     BuildAdOverlay();
     stats_.adOverlay = !adOverlay_.batches().empty();
@@ -914,6 +990,9 @@ void GlRenderBackend::EndFrame() {
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (frame_.frame % 300 == 0) textures_.Collect(frame_.frame, kTextureIdleFrames);
+    scenePending_ = uiOverScene_ = false;
+    stats_.sceneWidth = sceneFbo_ ? sceneWidth_ : width_;
+    stats_.sceneHeight = sceneFbo_ ? sceneHeight_ : height_;
     last_ = stats_;
 }
 

@@ -7,6 +7,10 @@
 // the window's framebuffer. Keeping the finished frame in its own framebuffer is what lets
 // ReadPixels return it after the window has swapped.
 //
+// Below render scale 1 the camera passes' 3D draws go to a smaller scene target, which is
+// stretched (linear) into the frame just before the first interface draw or at the end of the
+// frame; the interface and the ad overlay then draw at full size, so texts stay sharp.
+//
 // Lighting: the scene's ambient, the brightest directional light, and of the eight point or
 // spot lights nearest the camera those whose reach touches an object's bounds (per object,
 // so a lamp costs only the pixels near it); distance fog per the render settings. Material
@@ -44,7 +48,12 @@ public:
 
     /// The drawable size in pixels (the window calls it on open and resize).
     void SetViewport(int width, int height);
-    /// The last finished frame, RGBA8, top row first (for screenshots).
+    /// 3D passes render at this share of the drawable's width and height, clamped to [0.25, 1]
+    /// (a value that is not a number counts as 1); 1 draws straight into the frame. Call between frames.
+    void SetRenderScale(float scale);
+    /// The render scale in use.
+    float renderScale() const { return renderScale_; }
+    /// The last finished frame, RGBA8, top row first (for screenshots), always at full size.
     std::vector<uint8_t> ReadPixels(int& width, int& height);
 
     void BeginFrame(const FrameInfo& frame) override;
@@ -58,6 +67,7 @@ public:
         int meshesCulled = 0;
         int uiVertices = 0;
         bool adOverlay = false;
+        int sceneWidth = 0, sceneHeight = 0;  // the size the 3D passes drew at
     };
     const Stats& lastFrameStats() const { return last_; }
     /// The interface font, or nullptr when none could be loaded (texts are then skipped).
@@ -110,6 +120,9 @@ private:
 
     void CreateTarget(int width, int height);
     void DestroyTarget();
+    void CreateSceneTarget();
+    void DestroySceneTarget();
+    void ResolveScene();
     void SelectLights(const CameraView& camera, const DrawLists& lists);
     LitProgram& UseLit(const Material* material, const CameraView& camera, const glm::mat4& viewProj);
     StreamProgram& UseStream(int fogMode, const glm::mat4& viewProj, const glm::vec3& camPos);
@@ -126,6 +139,12 @@ private:
     bool desktop_ = true;
     int width_ = 1, height_ = 1;
     GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    // The scaled scene target; none at scale 1.
+    float renderScale_ = 1.0f;
+    int sceneWidth_ = 1, sceneHeight_ = 1;
+    GLuint sceneFbo_ = 0, sceneColorRb_ = 0, sceneDepthRb_ = 0;
+    bool scenePending_ = false;  // the scene target holds 3D not yet stretched into the frame
+    bool uiOverScene_ = false;   // the frame holds interface the scene target lacks
     // Variants instead of branches: llvmpipe runs both sides of an if, so fog modes and
     // lighting and texturing are compiled in. lit_[lighting][textured][fog mode], stream_[fog mode].
     LitProgram lit_[2][2][4];
