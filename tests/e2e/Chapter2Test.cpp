@@ -1,7 +1,6 @@
-// Chapter 2 played by the bot from the home screen's chapter button, on the real game scenes
-// with the chapter table pointed at the chapter-2 map: the winning route, a route caught by the
-// snail that revives and wins, a route into the Grisk's trap that revives at the start, and a
-// route that jumps into the live wires.
+// Chapter 2 played by the bot from the home screen's chapter button on the real game scenes:
+// the winning route, a route caught by the snail that revives and wins, a route into the Grisk's
+// trap that revives at the start, and a route that jumps into the live wires.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,58 +24,8 @@
 
 namespace {
 
-constexpr const char* kMap = "maps/Chapter2";
-
 class Chapter2E2E : public e2e::GameSceneTest {
 protected:
-    /// Home screen, the chapter table's second entry swapped for the chapter-2 map, then its
-    /// chapter button and the HUD. False (with a failure) when any of that does not happen.
-    bool StartChapter2() {
-        app::bot::BotResult r = Play(R"({"waitScreen": "HomeUI", "timeout": 20})");
-        if (!r.passed()) {
-            ADD_FAILURE() << r.message;
-            return false;
-        }
-        engine::ContentErrors errors;
-        auto map = world->Service<engine::ContentLibrary>().GetTemplate(kMap, errors);
-        game::GameManager* gm = game::GameManager::ins.get();
-        if (!map || !gm || gm->map.size() < 2) {
-            ADD_FAILURE() << "no chapter-2 map to play: " << errors.ToString();
-            return false;
-        }
-        gm->map[1].mapTemplate = map;
-        game::UIManager* ui = game::UIManager::ins.get();
-        game::HomeUI* home = ui ? ui->homeUI.get() : nullptr;
-        game::ChooseChapter* button = home && home->chooseChapter.size() > 1 ? home->chooseChapter[1].get() : nullptr;
-        if (!button) {
-            ADD_FAILURE() << "the home screen has no chapter-2 button";
-            return false;
-        }
-        r = Play("{\"tap\": \"" + button->gameObject()->path() + "\"}, {\"waitScreen\": \"GamePlay\", \"timeout\": 10}");
-        if (!r.passed()) ADD_FAILURE() << r.message;
-        return r.passed();
-    }
-
-    /// Plays a route file of content/routes, timing it in game and wall seconds.
-    app::bot::BotResult PlayRoute(const std::string& name, double seconds = 600) {
-        const auto file = std::filesystem::path(SHIVERHALL_CONTENT_DIR) / "routes" / (name + ".json");
-        app::bot::RouteLoadResult r = app::bot::LoadRouteFile(file);
-        EXPECT_TRUE(r.ok()) << r.ErrorText();
-        if (!r.ok()) return {};
-        const auto wallStart = std::chrono::steady_clock::now();
-        bot->Start(*r.route);
-        app::bot::BotResult result = bot->Run(frameTime, seconds);
-        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::printf("[ chapter2 ] route %s: %s after %.1f game s, %.2f wall s headless (%d steps)\n", name.c_str(),
-                    result.passed() ? "passed" : "failed", result.seconds, wallSeconds, result.stepsDone);
-        return result;
-    }
-
-    /// Calls `fn(gameTime)` after every frame.
-    void Watch(std::function<void(double)> fn) {
-        world->AddPhaseHook(engine::FramePhase::Render, [this, fn](float) { fn(world->time.time); });
-    }
-
     bool PaperTaken() const {
         engine::GameObject* paper = world->Find("Chapter2/PaperRoom/Ending/Paper");
         auto* box = paper ? paper->GetComponent<engine::BoxCollider>() : nullptr;
@@ -102,19 +51,13 @@ protected:
         return std::abs(at.x - c.x) < 6.0f && std::abs(at.z - c.z) < 3.0f;
     }
 
-    std::string Errors() const {
-        std::string all;
-        for (const std::string& e : log.errors) all += e + "\n";
-        return all;
-    }
 
-    double wallSeconds = 0;
 };
 
 TEST_F(Chapter2E2E, TheBotWinsChapterTwoAndTheStoreRaisesTheLevel) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 1;  // chapter 1 done before
-    ASSERT_TRUE(StartChapter2());
+    ASSERT_TRUE(StartChapter(2));
 
     double paperAt = -1, winAt = -1, watchedStill = 0;
     double entryAt = -1, walkFrom = -1, walkTo = -1;
@@ -161,7 +104,7 @@ TEST_F(Chapter2E2E, TheBotWinsChapterTwoAndTheStoreRaisesTheLevel) {
 TEST_F(Chapter2E2E, WalkingWhileTheSnailWatchesIsCaughtThenTheReviveWinsFromTheLastRevivePoint) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 1;
-    ASSERT_TRUE(StartChapter2());
+    ASSERT_TRUE(StartChapter(2));
 
     double caughtAt = -1, loseAt = -1, reviveAt = -1;
     glm::vec3 revivedAt(0);
@@ -191,7 +134,7 @@ TEST_F(Chapter2E2E, WalkingWhileTheSnailWatchesIsCaughtThenTheReviveWinsFromTheL
 TEST_F(Chapter2E2E, TheRoomAgainstTheArrowsHidesTheGriskThatDropsOnThePlayerAndIsReArmedByTheRevive) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 1;
-    ASSERT_TRUE(StartChapter2());
+    ASSERT_TRUE(StartChapter(2));
 
     double camAt = -1, loseAt = -1;
     int loseScreens = 0;
@@ -237,7 +180,7 @@ TEST_F(Chapter2E2E, TheRoomAgainstTheArrowsHidesTheGriskThatDropsOnThePlayerAndI
 TEST_F(Chapter2E2E, JumpingIntoTheLiveWiresLosesAtOnce) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 1;
-    ASSERT_TRUE(StartChapter2());
+    ASSERT_TRUE(StartChapter(2));
 
     // The wires hang in the alcove (x 34..38, z -9..-5) from 2.8 up: a standing player is below
     // them, a jumping one reaches them on the way up (a 2 m jump peaks after about 0.63 s).

@@ -1,7 +1,6 @@
-// Chapter 3 played by the bot from the home screen's chapter button, on the real game scenes
-// with the chapter table pointed at the chapter-3 map: the winning route to the full-chapter
-// win screen, and a route caught in the monsters' wing after the nest that revives beside the
-// gate and still wins.
+// Chapter 3 played by the bot from the home screen's chapter button on the real game scenes:
+// the winning route to the full-chapter win screen, and a route caught in the monsters' wing
+// after the nest that revives beside the gate and still wins.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,58 +26,8 @@
 
 namespace {
 
-constexpr const char* kMap = "maps/Chapter3";
-
 class Chapter3E2E : public e2e::GameSceneTest {
 protected:
-    /// Home screen, the chapter table's third entry swapped for the chapter-3 map, then its
-    /// chapter button and the HUD. False (with a failure) when any of that does not happen.
-    bool StartChapter3() {
-        app::bot::BotResult r = Play(R"({"waitScreen": "HomeUI", "timeout": 20})");
-        if (!r.passed()) {
-            ADD_FAILURE() << r.message;
-            return false;
-        }
-        engine::ContentErrors errors;
-        auto map = world->Service<engine::ContentLibrary>().GetTemplate(kMap, errors);
-        game::GameManager* gm = game::GameManager::ins.get();
-        if (!map || !gm || gm->map.size() < 3) {
-            ADD_FAILURE() << "no chapter-3 map to play: " << errors.ToString();
-            return false;
-        }
-        gm->map[2].mapTemplate = map;
-        game::UIManager* ui = game::UIManager::ins.get();
-        game::HomeUI* home = ui ? ui->homeUI.get() : nullptr;
-        game::ChooseChapter* button = home && home->chooseChapter.size() > 2 ? home->chooseChapter[2].get() : nullptr;
-        if (!button) {
-            ADD_FAILURE() << "the home screen has no chapter-3 button";
-            return false;
-        }
-        r = Play("{\"tap\": \"" + button->gameObject()->path() + "\"}, {\"waitScreen\": \"GamePlay\", \"timeout\": 10}");
-        if (!r.passed()) ADD_FAILURE() << r.message;
-        return r.passed();
-    }
-
-    /// Plays a route file of content/routes, timing it in game and wall seconds.
-    app::bot::BotResult PlayRoute(const std::string& name, double seconds = 900) {
-        const auto file = std::filesystem::path(SHIVERHALL_CONTENT_DIR) / "routes" / (name + ".json");
-        app::bot::RouteLoadResult r = app::bot::LoadRouteFile(file);
-        EXPECT_TRUE(r.ok()) << r.ErrorText();
-        if (!r.ok()) return {};
-        const auto wallStart = std::chrono::steady_clock::now();
-        bot->Start(*r.route);
-        app::bot::BotResult result = bot->Run(frameTime, seconds);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::printf("[ chapter3 ] route %s: %s after %.1f game s, %.2f wall s headless (%d steps)\n", name.c_str(),
-                    result.passed() ? "passed" : "failed", result.seconds, wall, result.stepsDone);
-        return result;
-    }
-
-    /// Calls `fn(gameTime)` after every frame.
-    void Watch(std::function<void(double)> fn) {
-        world->AddPhaseHook(engine::FramePhase::Render, [this, fn](float) { fn(world->time.time); });
-    }
-
     bool Active(const char* path) const {
         engine::GameObject* go = world->Find(path);
         return go && go->activeInHierarchy();
@@ -91,17 +40,12 @@ protected:
         return mesh ? mesh->text : std::string();
     }
 
-    std::string Errors() const {
-        std::string all;
-        for (const std::string& e : log.errors) all += e + "\n";
-        return all;
-    }
 };
 
 TEST_F(Chapter3E2E, TheBotWinsTheLastChapterByTheLiftAndTheGameIsComplete) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 2;  // chapters 1 and 2 done before
-    ASSERT_TRUE(StartChapter3());
+    ASSERT_TRUE(StartChapter(3));
 
     bool handAtStart = false, birdsCarriedTogether = false, lockOpenBeforeNest = false;
     int vtAfterNest = -1;
@@ -145,7 +89,7 @@ TEST_F(Chapter3E2E, TheBotWinsTheLastChapterByTheLiftAndTheGameIsComplete) {
 TEST_F(Chapter3E2E, CaughtInTheWingAfterTheNestRevivesBesideTheGateAndStillWins) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 2;
-    ASSERT_TRUE(StartChapter3());
+    ASSERT_TRUE(StartChapter(3));
 
     double loseAt = -1, reviveAt = -1, wrongAt = -1, blankAgainAt = -1;
     glm::vec3 revivedAt(0), redAtRevive(0), look(-1);
@@ -194,7 +138,7 @@ TEST_F(Chapter3E2E, CaughtInTheWingAfterTheNestRevivesBesideTheGateAndStillWins)
 TEST_F(Chapter3E2E, WalkingUpToTheWokenCaptainsCageLosesThreeAndAHalfSecondsLater) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 2;
-    ASSERT_TRUE(StartChapter3());
+    ASSERT_TRUE(StartChapter(3));
 
     double captainAt = -1, attackAt = -1, loseAt = -1;
     bool captainBeforeRocket = false;

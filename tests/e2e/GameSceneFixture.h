@@ -3,6 +3,10 @@
 // finish at once (a scripted policy), ready for the bot.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,9 @@
 #include "engine/sdk/ScriptedAdPolicy.h"
 #include "engine/sdk/ServiceSettings.h"
 #include "engine/ui/Image.h"
+#include "game/ui/ChooseChapter.h"
+#include "game/ui/HomeUI.h"
+#include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
 namespace e2e {
@@ -54,6 +61,54 @@ protected:
         return bot->Run(frameTime, seconds);
     }
 
+    /// The home screen, then chapter `chapter`'s button (1 to 3) and its HUD. False (with a
+    /// failure) when any of that does not happen.
+    bool StartChapter(int chapter) {
+        app::bot::BotResult r = Play(R"({"waitScreen": "HomeUI", "timeout": 20})");
+        if (!r.passed()) {
+            ADD_FAILURE() << r.message;
+            return false;
+        }
+        game::UIManager* ui = game::UIManager::ins.get();
+        game::HomeUI* home = ui ? ui->homeUI.get() : nullptr;
+        const size_t index = static_cast<size_t>(chapter - 1);
+        game::ChooseChapter* button = home && home->chooseChapter.size() > index ? home->chooseChapter[index].get() : nullptr;
+        if (!button) {
+            ADD_FAILURE() << "the home screen has no chapter " << chapter << " button";
+            return false;
+        }
+        r = Play("{\"tap\": \"" + button->gameObject()->path() + "\"}, {\"waitScreen\": \"GamePlay\", \"timeout\": 10}");
+        if (!r.passed()) ADD_FAILURE() << r.message;
+        return r.passed();
+    }
+
+    /// Plays a route file of content/routes, printing its time in game and wall seconds.
+    app::bot::BotResult PlayRoute(const std::string& name, double seconds = 900) {
+        const auto file = std::filesystem::path(SHIVERHALL_CONTENT_DIR) / "routes" / (name + ".json");
+        app::bot::RouteLoadResult r = app::bot::LoadRouteFile(file);
+        EXPECT_TRUE(r.ok()) << r.ErrorText();
+        if (!r.ok()) return {};
+        const auto wallStart = std::chrono::steady_clock::now();
+        bot->Start(*r.route);
+        app::bot::BotResult result = bot->Run(frameTime, seconds);
+        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::printf("[ route ] %s: %s after %.1f game s, %.2f wall s headless (%d steps)\n", name.c_str(),
+                    result.passed() ? "passed" : "failed", result.seconds, wallSeconds, result.stepsDone);
+        return result;
+    }
+
+    /// Calls `fn(gameTime)` after every frame.
+    void Watch(std::function<void(double)> fn) {
+        world->AddPhaseHook(engine::FramePhase::Render, [this, fn](float) { fn(world->time.time); });
+    }
+
+    /// Every error line logged, one per line.
+    std::string Errors() const {
+        std::string all;
+        for (const std::string& e : log.errors) all += e + "\n";
+        return all;
+    }
+
     /// Skips the test when the game scene does not load yet (its content is still being written).
     bool SceneMissing() {
         if (!loadError.empty()) return true;
@@ -64,6 +119,8 @@ protected:
     std::shared_ptr<engine::ScriptedAdPolicy> policy = std::make_shared<engine::ScriptedAdPolicy>();
     std::string loadError;
     std::vector<float> fills;
+    /// Wall seconds of the last PlayRoute.
+    double wallSeconds = 0;
     std::unique_ptr<app::bot::Bot> bot = std::make_unique<app::bot::Bot>(*world);
 };
 
