@@ -100,14 +100,7 @@ TEST_F(Chapter2Screenshots, KeyMomentsOfTheWinningRoute) {
         GTEST_SKIP() << "no GL window: " << error;
 
     game::Prefs::LEVEL = 1;
-    ASSERT_TRUE(Play(R"({"waitScreen": "HomeUI", "timeout": 20})").passed());
-    engine::ContentErrors errors;
-    game::GameManager* gm = game::GameManager::ins.get();
-    ASSERT_TRUE(gm && gm->map.size() > 1);
-    gm->map[1].mapTemplate = world->Service<engine::ContentLibrary>().GetTemplate("maps/Chapter2", errors);
-    game::ChooseChapter* button = game::UIManager::ins->homeUI->chooseChapter.at(1).get();
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(Play("{\"tap\": \"" + button->gameObject()->path() + "\"}, {\"waitScreen\": \"GamePlay\"}").passed());
+    ASSERT_TRUE(StartChapter(2));
 
     const std::filesystem::path out(dir);
     std::vector<Shot> shots;

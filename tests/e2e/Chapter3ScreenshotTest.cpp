@@ -89,14 +89,7 @@ TEST_F(Chapter3Screenshots, KeyMomentsOfTheWinningRoute) {
         GTEST_SKIP() << "no GL window: " << error;
 
     game::Prefs::LEVEL = 2;
-    ASSERT_TRUE(Play(R"({"waitScreen": "HomeUI", "timeout": 20})").passed());
-    engine::ContentErrors errors;
-    game::GameManager* gm = game::GameManager::ins.get();
-    ASSERT_TRUE(gm && gm->map.size() > 2);
-    gm->map[2].mapTemplate = world->Service<engine::ContentLibrary>().GetTemplate("maps/Chapter3", errors);
-    game::ChooseChapter* button = game::UIManager::ins->homeUI->chooseChapter.at(2).get();
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(Play("{\"tap\": \"" + button->gameObject()->path() + "\"}, {\"waitScreen\": \"GamePlay\"}").passed());
+    ASSERT_TRUE(StartChapter(3));
 
     const std::filesystem::path out(dir);
     std::vector<Shot> shots;
