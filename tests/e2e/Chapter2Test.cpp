@@ -16,6 +16,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameManager.h"
 #include "game/core/Prefs.h"
+#include "game/monsters/SwitchMoveCorridor2.h"
 #include "game/player/PlayerMovement.h"
 #include "game/ui/ChooseChapter.h"
 #include "game/ui/GamePlayUI.h"
@@ -203,6 +204,41 @@ TEST_F(Chapter2E2E, JumpingIntoTheLiveWiresLosesAtOnce) {
     EXPECT_GT(feetAtLose, 0.1f) << "lost in the air, while touching the wires";
     EXPECT_EQ(analytics->Count("WIN_LEVEL_002"), 0);
     EXPECT_EQ(game::Prefs::LEVEL.get(), 1);
+}
+
+TEST_F(Chapter2E2E, TheTunnelCarriesThePlayerTheGameCreatesToItsSecondPlaceAndLetsItOff) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    game::Prefs::LEVEL = 1;
+    ASSERT_TRUE(StartChapter(2));
+    game::PlayerMovement* p = bot->view().player();
+    engine::GameObject* tunnel = world->Find("Chapter2/Tunnel");
+    engine::GameObject* corridor = world->Find("Chapter2/Tunnel/Corridor");
+    engine::GameObject* switch1 = world->Find("Chapter2/Tunnel/Corridor/Switch1");
+    engine::GameObject* switch2 = world->Find("Chapter2/Tunnel/Corridor/Switch2");
+    ASSERT_TRUE(p && tunnel && corridor && switch1 && switch2);
+    engine::Transform* body = p->transform();
+    auto stepFor = [&](double seconds) {
+        for (double t = 0; t < seconds; t += frameTime) world->Step(frameTime);
+    };
+
+    // The switches test the entering object's name, so this holds only if the game's own player
+    // carries the name they expect.
+    body->SetPosition(switch1->transform.position());
+    stepFor(0.2);
+    EXPECT_EQ(body->parent(), &corridor->transform) << "switch 1 let the player ride the corridor";
+    EXPECT_FALSE(switch1->activeSelf());
+    ASSERT_TRUE(switch2->activeSelf());
+
+    body->SetPosition(switch2->transform.position());
+    stepFor(0.2);
+    const glm::vec3 second = tunnel->transform.TransformPoint(game::SwitchMoveCorridor2::kCorridorLocal);
+    EXPECT_LT(glm::length(corridor->transform.position() - second), 1e-3f) << "the corridor is at its second place";
+    EXPECT_EQ(body->parent(), nullptr) << "switch 2 let the player off";
+    // Where switch 2 now stands, moved with the corridor, give or take the fall.
+    const glm::vec3 at = body->position(), there = switch2->transform.position();
+    EXPECT_LT(glm::length(glm::vec2(at.x - there.x, at.z - there.z)), 1.0f) << "the player came along";
+    EXPECT_TRUE(switch1->activeSelf()) << "switch 1 is armed for the way back";
+    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 
 }  // namespace
