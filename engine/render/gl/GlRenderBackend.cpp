@@ -221,6 +221,29 @@ const Material& DefaultMaterial() {
     return m;
 }
 
+
+// An RGBA8 colour and 24-bit depth target, left bound; returns the framebuffer's status.
+GLenum MakeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth) {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
+void FreeTarget(GLuint& fbo, GLuint& color, GLuint& depth) {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+}
+
 }  // namespace
 
 GlRenderBackend::GlRenderBackend(World& world) : world_(world) {
@@ -367,17 +390,7 @@ GlRenderBackend::~GlRenderBackend() {
 void GlRenderBackend::CreateTarget(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glGenRenderbuffers(1, &colorRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
-    glGenRenderbuffers(1, &depthRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum status = MakeTarget(width_, height_, fbo_, colorRb_, depthRb_);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         DestroyTarget();
         throw EngineError("GL renderer: cannot make a " + std::to_string(width_) + " x " + std::to_string(height_) +
@@ -390,27 +403,14 @@ void GlRenderBackend::CreateTarget(int width, int height) {
 
 void GlRenderBackend::DestroyTarget() {
     DestroySceneTarget();
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
-    if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
-    fbo_ = colorRb_ = depthRb_ = 0;
+    FreeTarget(fbo_, colorRb_, depthRb_);
 }
 
 void GlRenderBackend::CreateSceneTarget() {
     DestroySceneTarget();
     sceneWidth_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * renderScale_)));
     sceneHeight_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * renderScale_)));
-    glGenFramebuffers(1, &sceneFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glGenRenderbuffers(1, &sceneColorRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneWidth_, sceneHeight_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColorRb_);
-    glGenRenderbuffers(1, &sceneDepthRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneWidth_, sceneHeight_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepthRb_);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum status = MakeTarget(sceneWidth_, sceneHeight_, sceneFbo_, sceneColorRb_, sceneDepthRb_);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         // A slower frame beats no frame: draw the scene at full size.
         Debug::LogError("GL renderer: cannot make a " + std::to_string(sceneWidth_) + " x " +
@@ -426,10 +426,7 @@ void GlRenderBackend::CreateSceneTarget() {
 }
 
 void GlRenderBackend::DestroySceneTarget() {
-    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
-    if (sceneColorRb_) glDeleteRenderbuffers(1, &sceneColorRb_);
-    if (sceneDepthRb_) glDeleteRenderbuffers(1, &sceneDepthRb_);
-    sceneFbo_ = sceneColorRb_ = sceneDepthRb_ = 0;
+    FreeTarget(sceneFbo_, sceneColorRb_, sceneDepthRb_);
     sceneWidth_ = width_;
     sceneHeight_ = height_;
     scenePending_ = uiOverScene_ = false;
