@@ -40,6 +40,24 @@ protected:
         return panel && panel->activeInHierarchy() && bot->view().ScreenShown("GamePlay");
     }
 
+    engine::GameObject* GlassPane() const { return world->Find("Chapter2/ChaseCorridor/Glass/Pane"); }
+
+    /// The pane no longer blocks: a Sensor touched it.
+    bool GlassBroken() const {
+        engine::GameObject* pane = GlassPane();
+        auto* box = pane ? pane->GetComponent<engine::BoxCollider>() : nullptr;
+        return box && !box->enabled();
+    }
+
+    /// Every piece of the pane lies on the corridor's floor.
+    bool ShardsOnTheFloor() const {
+        engine::GameObject* pane = GlassPane();
+        if (!pane || pane->transform.childCount() == 0) return false;
+        for (int i = 0; i < pane->transform.childCount(); ++i)
+            if (pane->transform.GetChild(i)->position().y > 0.1f) return false;
+        return true;
+    }
+
     /// The player stands inside the snail's watch box while the box is switched on.
     bool PlayerInActiveWatch() const {
         engine::GameObject* watch = world->Find("Chapter2/SnailHall/Corridor/Snail/Monster/Watch");
@@ -60,7 +78,7 @@ TEST_F(Chapter2E2E, TheBotWinsChapterTwoAndTheStoreRaisesTheLevel) {
     game::Prefs::LEVEL = 1;  // chapter 1 done before
     ASSERT_TRUE(StartChapter(2));
 
-    double paperAt = -1, winAt = -1, watchedStill = 0;
+    double paperAt = -1, winAt = -1, watchedStill = 0, glassBrokeAt = -1, shardsDownAt = -1;
     double entryAt = -1, walkFrom = -1, walkTo = -1;
     int movedWatched = 0;
     glm::vec3 last(0);
@@ -77,6 +95,8 @@ TEST_F(Chapter2E2E, TheBotWinsChapterTwoAndTheStoreRaisesTheLevel) {
             if (walkFrom >= 0 && walkTo < 0 && at.x > 138.0f) walkTo = t;
             last = at;
         }
+        if (glassBrokeAt < 0 && GlassBroken()) glassBrokeAt = t;
+        if (glassBrokeAt >= 0 && shardsDownAt < 0 && ShardsOnTheFloor()) shardsDownAt = t;
         if (paperAt < 0 && PaperTaken()) paperAt = t;
         if (winAt < 0 && bot->view().ScreenShown("WinUI")) winAt = t;
     });
@@ -90,6 +110,9 @@ TEST_F(Chapter2E2E, TheBotWinsChapterTwoAndTheStoreRaisesTheLevel) {
     EXPECT_EQ(movedWatched, 0) << "frames in which the player moved inside the snail's active watch box";
     EXPECT_GE(walkFrom - entryAt, 5.0) << "crossed before the snail's eyes turned away";
     EXPECT_LE(walkTo - entryAt, 8.7) << "still crossing when the watch box came on again";
+    ASSERT_GE(glassBrokeAt, 0) << "the gliding Grisk never broke the glass";
+    ASSERT_GE(shardsDownAt, 0) << "the glass broke but its pieces never reached the floor";
+    EXPECT_NEAR(shardsDownAt - glassBrokeAt, 0.6, 0.05) << "the pieces fall 3 m in 0.6 s";
     ASSERT_GE(paperAt, 0) << "the paper was never taken";
     ASSERT_GE(winAt, 0);
     EXPECT_NEAR(winAt - paperAt, 22.0, 0.1) << "the paper ending runs 22 s";
