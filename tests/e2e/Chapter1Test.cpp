@@ -4,8 +4,6 @@
 // counted across both runs.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +14,7 @@
 #include "app/common/bot/Bot.h"
 #include "app/common/bot/RouteLoader.h"
 #include "engine/data/ContentLibrary.h"
-#include "engine/render/PngWriter.h"
-#include "engine/render/RenderWorld.h"
 #include "engine/render/Screen.h"
-#include "engine/render/gl/GlRenderBackend.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameController.h"
 #include "game/core/GameManager.h"
@@ -29,6 +24,7 @@
 #include "game/ui/HomeUI.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
+#include "support/GlCapture.h"
 
 namespace {
 
@@ -131,10 +127,8 @@ protected:
                 const double now = world->time.realtimeSinceStartup;
                 if (reachedAt < 0 && bot.result().stepsDone >= shots[next].afterSteps) reachedAt = now;
                 if (reachedAt < 0 || now - reachedAt < shots[next].delay) return;
-                int w = 0, h = 0;
-                std::vector<uint8_t> rgba = gl->ReadPixels(w, h);
                 std::string error;
-                EXPECT_TRUE(engine::WritePng(shots[next].file, w, h, rgba, error)) << error;
+                EXPECT_TRUE(testsupport::SaveFrame(*gl, shots[next].file, error)) << error;
                 ++next;
                 reachedAt = -1;
             });
@@ -213,26 +207,13 @@ TEST_F(Chapter1Test, TheBotWinsOnAFreshStoreThenIsCaughtByTheLargeMonsterRevives
 TEST_F(Chapter1Test, ScreenshotsOfTheWinningRoute) {
     const char* folder = std::getenv("CHAPTER1_SCREENSHOTS");
     if (!folder) GTEST_SKIP() << "set CHAPTER1_SCREENSHOTS to a folder to take them";
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     constexpr int kWidth = 1280, kHeight = 720;
-    SDL_Window* window = SDL_CreateWindow("chapter1", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
-    }
+    testsupport::HiddenGlWindow window;
+    std::string error;
+    if (!window.Open("chapter1", kWidth, kHeight, error)) GTEST_SKIP() << error;
     ASSERT_NO_FATAL_FAILURE(Boot());
     engine::ScreenSize::Of(*world).Set(kWidth, kHeight);
-    auto backend = std::make_unique<engine::GlRenderBackend>(*world);
-    backend->SetViewport(kWidth, kHeight);
-    engine::GlRenderBackend* gl = backend.get();
-    engine::RenderWorld::Of(*world).SetBackend(std::move(backend));
+    engine::GlRenderBackend* gl = &testsupport::InstallGlBackend(*world);
 
     const std::string dir = std::string(folder) + "/";
     // Step counts of content/routes/chapter1.json (plus the three steps from the home screen).
@@ -243,10 +224,7 @@ TEST_F(Chapter1Test, ScreenshotsOfTheWinningRoute) {
                      {122, 0.1, dir + "chapter1-lift-hall.png"}},
                     gl);
     EXPECT_TRUE(p.result.passed()) << p.result.message;
-    world.reset();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    world.reset();  // its GL objects go before the window's context
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // 1280 x 720, writes each frame as a PNG into
 // the folder and checks the pixels that matter. Exit 0 when every check holds, 1 when one
 // fails, 77 when there is no display or GL context to render with (CTest reads that as a skip).
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +36,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Prefs.h"
+#include "tests/support/GlCapture.h"
 
 using namespace engine;
 
@@ -54,9 +53,7 @@ void Check(bool ok, const std::string& what) {
     if (!ok) ++failures;
 }
 
-struct Frame {
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
+struct Frame : testsupport::GlFrame {
     /// Pixel at x, y in pixels from the lower-left corner (like screen points).
     glm::ivec3 At(int x, int y) const {
         x = std::clamp(x, 0, w - 1);
@@ -95,20 +92,15 @@ int Brightness(glm::ivec3 c) { return c.x + c.y + c.z; }
 Frame RenderAndSave(World& world, GlRenderBackend& backend, const std::filesystem::path& file) {
     world.Step(1.0 / 60.0);
     Frame f;
-    f.rgba = backend.ReadPixels(f.w, f.h);
     std::string error;
-    const bool written = WritePng(file, f.w, f.h, f.rgba, error);
+    const bool written = testsupport::SaveFrame(backend, file, error, &f);
     Check(written, "wrote " + file.string() + (error.empty() ? "" : ": " + error));
     return f;
 }
 
 GlRenderBackend& Install(World& world) {
     ScreenSize::Of(world).Set(kWidth, kHeight);
-    auto backend = std::make_unique<GlRenderBackend>(world);
-    backend->SetViewport(kWidth, kHeight);
-    GlRenderBackend& ref = *backend;
-    RenderWorld::Of(world).SetBackend(std::move(backend));
-    return ref;
+    return testsupport::InstallGlBackend(world);
 }
 
 std::shared_ptr<Material> MakeMaterial(const std::string& name, Color color) {
@@ -351,22 +343,10 @@ int main(int argc, char** argv) {
     }
     Debug::SetEchoToStderr(true);
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::printf("skipped: no video device (%s)\n", SDL_GetError());
-        return kSkip;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("render_check", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                                          kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::printf("skipped: no GL 3.3 core context (%s)\n", SDL_GetError());
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+    testsupport::HiddenGlWindow window;
+    std::string error;
+    if (!window.Open("render_check", kWidth, kHeight, error)) {
+        std::printf("skipped: %s\n", error.c_str());
         return kSkip;
     }
     std::printf("GL: %s / %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -379,9 +359,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         Check(false, std::string("render check stopped: ") + e.what());
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     std::printf("%s; images in %s\n", failures ? "FAILED" : "passed", out.string().c_str());
     return failures ? 1 : 0;
 }

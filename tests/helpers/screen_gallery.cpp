@@ -7,7 +7,6 @@
 // screen's tweens are done; each screen is written as <folder>/screen-<name>.png.
 // Exit 0 when every screen was reached and written with no error logged, 1 otherwise, 77 when
 // there is no display or GL context to render with (CTest reads that as a skip).
-#include <SDL.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -65,6 +64,7 @@ unsigned char* ZlibCompress(unsigned char* data, int length, int* outLength, int
 #include "game/ui/PausePopup.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/GlCapture.h"
 
 using namespace engine;
 
@@ -142,13 +142,12 @@ public:
     void Shot(const std::string& name, bool reached, const std::string& what) {
         Check(reached, name + ": " + what);
         if (!reached) return;
-        int w = 0, h = 0;
-        const std::vector<uint8_t> pixels = gl_.ReadPixels(w, h);
         const std::filesystem::path file = out_ / ("screen-" + name + ".png");
+        testsupport::GlFrame f;
         std::string error;
-        const bool written = WriteRgbPng(file, w, h, pixels, error);
-        Check(written && w == kWidth && h == kHeight, "wrote " + file.string() + " (" + std::to_string(w) + "x" +
-                                                          std::to_string(h) + ")" + (error.empty() ? "" : ": " + error));
+        const bool written = testsupport::SaveFrame(gl_, file, error, &f, WriteRgbPng);
+        Check(written && f.w == kWidth && f.h == kHeight, "wrote " + file.string() + " (" + std::to_string(f.w) + "x" +
+                                                              std::to_string(f.h) + ")" + (error.empty() ? "" : ": " + error));
         const int skipped = gl_.uiDrawList().skippedTexts();
         if (skipped != 0) Check(false, name + ": " + std::to_string(skipped) + " texts skipped");
     }
@@ -277,22 +276,9 @@ int main(int argc, char** argv) {
         if (kind == LogKind::Error) std::printf("log error: %.*s\n", static_cast<int>(line.size()), line.data());
     });
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::printf("skipped: no video device (%s)\n", SDL_GetError());
-        return kSkip;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("screen_gallery", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                                          kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::printf("skipped: no GL 3.3 core context (%s)\n", SDL_GetError());
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+    testsupport::HiddenGlWindow window;
+    if (std::string error; !window.Open("screen_gallery", kWidth, kHeight, error)) {
+        std::printf("skipped: %s\n", error.c_str());
         return kSkip;
     }
 
@@ -316,10 +302,7 @@ int main(int argc, char** argv) {
             options,
             [&](World& world) {
                 ScreenSize::Of(world).Set(kWidth, kHeight);
-                auto backend = std::make_unique<GlRenderBackend>(world);
-                backend->SetViewport(kWidth, kHeight);
-                gl = backend.get();
-                RenderWorld::Of(world).SetBackend(std::move(backend));
+                gl = &testsupport::InstallGlBackend(world);
             },
             status);
         Check(session != nullptr && gl != nullptr, "the game started");
@@ -334,10 +317,6 @@ int main(int argc, char** argv) {
     Check(Debug::ErrorCount() == 0, std::to_string(Debug::ErrorCount()) + " errors logged");
     Debug::SetSink(nullptr);
     std::filesystem::remove_all(dir, ec);
-
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     std::printf("%s; images in %s\n", failures ? "FAILED" : "passed", out.string().c_str());
     return failures ? 1 : 0;
 }
