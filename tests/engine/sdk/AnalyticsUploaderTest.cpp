@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/sdk/Analytics.h"
+#include "engine/sdk/AnalyticsUploadFixture.h"
 #include "engine/sdk/AnalyticsUploader.h"
 #include "engine/sdk/HttpClientTestServer.h"
 #include "engine/sdk/ServiceSettings.h"
@@ -25,75 +26,32 @@ namespace fs = std::filesystem;
 namespace {
 
 /// A collector that answers from a script of statuses (the last one repeats) and keeps the
-/// events of every batch it accepted, by batch id.
+/// events of every batch it accepted, a resent one again.
 class Collector {
 public:
     explicit Collector(std::vector<int> script) : script_(std::move(script)) {}
+    /// Runs on the server's one thread, so the script needs no lock.
     HttpReply operator()(const HttpExchange& ex) {
-        std::lock_guard lock(mutex_);
         const int status = script_[std::min(answered_++, script_.size() - 1)];
         if (status / 100 == 2) {
             auto body = nlohmann::json::parse(ex.body);
             const std::string id = body.at("batch");
             EXPECT_EQ(ex.headers.at("x-batch-id"), id);
-            if (accepted_.count(id)) ++duplicates_;
-            for (const auto& e : body.at("events")) accepted_[id].push_back(e.at("event").get<std::string>());
-            order_.push_back(id);
+            accepted.Take(id, body.at("events"));
         }
         return HttpReply{status, "", {}, 0};
     }
-    int events() const {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (const auto& [id, events] : accepted_) n += static_cast<int>(events.size());
-        return n;
-    }
-    std::vector<std::string> eventsInOrder() const {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> out;
-        for (const auto& id : order_) out.insert(out.end(), accepted_.at(id).begin(), accepted_.at(id).end());
-        return out;
-    }
-    std::vector<std::string> batchIds() const {
-        std::lock_guard lock(mutex_);
-        return order_;
-    }
-    int duplicates() const {
-        std::lock_guard lock(mutex_);
-        return duplicates_;
-    }
+
+    testsupport::AcceptedBatches accepted{testsupport::AcceptedBatches::Repeats::Keep};
 
 private:
-    mutable std::mutex mutex_;
     std::vector<int> script_;
     size_t answered_ = 0;
-    std::map<std::string, std::vector<std::string>> accepted_;
-    std::vector<std::string> order_;
-    int duplicates_ = 0;
 };
 
 AnalyticsUploaderOptions Options(const std::string& url, const fs::path& queue) {
-    AnalyticsUploaderOptions o;
-    o.collectorUrl = url;
-    o.queueDir = queue;
-    o.batchSize = 3;
-    o.flushIntervalSeconds = 3600;  // only full batches and Flush() seal, so batches are exact
-    o.timeoutSeconds = 1;
-    o.connectTimeoutSeconds = 0.3;
-    o.retryInitialSeconds = 0.01;
-    o.retryMaxSeconds = 0.04;
-    return o;
+    return testsupport::QuickUploaderOptions(url, queue, 3, 1);
 }
-
-std::vector<std::string> LinesOf(const fs::path& file) {
-    std::vector<std::string> names;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) names.push_back(nlohmann::json::parse(line).at("event"));
-    return names;
-}
-
-std::string ClosedUrl() { return "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/"; }
 
 TEST(AnalyticsUploaderTest, CollectorThatFailsTwiceGetsEveryLoggedEventOnce) {
     testsupport::LogCapture log;
@@ -113,11 +71,11 @@ TEST(AnalyticsUploaderTest, CollectorThatFailsTwiceGetsEveryLoggedEventOnce) {
     ASSERT_TRUE(PumpUntil([&] { return uploader->stats().acceptedEvents == 7; }, [] {}));
     Analytics::SetSink(nullptr);
 
-    const std::vector<std::string> logged = LinesOf(dir.path() / "analytics.jsonl");
+    const std::vector<std::string> logged = testsupport::LoggedEventNames(dir.path() / "analytics.jsonl");
     ASSERT_EQ(logged.size(), 7u);
-    EXPECT_EQ(collector.events(), 7);
-    EXPECT_EQ(collector.eventsInOrder(), logged);
-    EXPECT_EQ(collector.duplicates(), 0);
+    EXPECT_EQ(collector.accepted.EventCount(), 7);
+    EXPECT_EQ(collector.accepted.EventsInOrder(), logged);
+    EXPECT_EQ(collector.accepted.repeats(), 0);
     const auto stats = uploader->stats();
     EXPECT_EQ(stats.acceptedBatches, 3);  // 3 + 3 + 1
     EXPECT_EQ(stats.failedAttempts, 2);
@@ -125,7 +83,7 @@ TEST(AnalyticsUploaderTest, CollectorThatFailsTwiceGetsEveryLoggedEventOnce) {
     EXPECT_EQ(stats.openEvents, 0);
     EXPECT_EQ(server.requests(), 5);
     EXPECT_EQ(server.exchanges()[0].headers.at("authorization"), "Bearer s3cret-key");
-    const auto ids = collector.batchIds();
+    const auto ids = collector.accepted.ids();
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
     for (const auto& id : ids) EXPECT_TRUE(id.starts_with(uploader->installId() + "-")) << id;
     uploader->PumpLog();
@@ -140,7 +98,7 @@ TEST(AnalyticsUploaderTest, BatchesWaitOnDiskForTheNextRun) {
     const fs::path queue = dir.path() / "queue";
     std::string why, installId;
     {
-        auto uploader = AnalyticsUploader::Create(Options(ClosedUrl(), queue), why);
+        auto uploader = AnalyticsUploader::Create(Options(testsupport::ClosedCollectorUrl(), queue), why);
         ASSERT_NE(uploader, nullptr) << why;
         installId = uploader->installId();
         for (int i = 0; i < 4; ++i) uploader->Enqueue(R"({"event":"E)" + std::to_string(i) + R"("})");
@@ -158,9 +116,9 @@ TEST(AnalyticsUploaderTest, BatchesWaitOnDiskForTheNextRun) {
     uploader->Enqueue(R"({"event":"E9"})");
     uploader->Flush();
     ASSERT_TRUE(PumpUntil([&] { return uploader->stats().acceptedBatches == 3; }, [] {}));
-    EXPECT_EQ(collector.eventsInOrder(), (std::vector<std::string>{"E0", "E1", "E2", "E3", "E9"}));
+    EXPECT_EQ(collector.accepted.EventsInOrder(), (std::vector<std::string>{"E0", "E1", "E2", "E3", "E9"}));
     // Numbers go on from the last run's: no id is given twice.
-    const auto ids = collector.batchIds();
+    const auto ids = collector.accepted.ids();
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 3u);
     uploader->PumpLog();
     EXPECT_TRUE(log.Contains("1 broken lines skipped"));
@@ -178,7 +136,7 @@ TEST(AnalyticsUploaderTest, RefusedBatchIsKeptAsideAndTheQueueGoesOn) {
     ASSERT_TRUE(PumpUntil([&] { return uploader->stats().acceptedBatches == 1; }, [] {}));
     EXPECT_EQ(uploader->stats().rejectedBatches, 1);
     EXPECT_EQ(uploader->stats().failedAttempts, 0);
-    EXPECT_EQ(collector.eventsInOrder(), (std::vector<std::string>{"E3", "E4", "E5"}));
+    EXPECT_EQ(collector.accepted.EventsInOrder(), (std::vector<std::string>{"E3", "E4", "E5"}));
     size_t kept = 0;
     for (const auto& e : fs::directory_iterator(dir.path() / "rejected")) kept += e.is_regular_file();
     EXPECT_EQ(kept, 1u);
@@ -189,7 +147,7 @@ TEST(AnalyticsUploaderTest, RefusedBatchIsKeptAsideAndTheQueueGoesOn) {
 TEST(AnalyticsUploaderTest, QueueIsCappedOldestFirst) {
     TempDir dir;
     std::string why;
-    auto options = Options(ClosedUrl(), dir.path());
+    auto options = Options(testsupport::ClosedCollectorUrl(), dir.path());
     options.batchSize = 1;
     options.maxQueuedBatches = 2;
     options.retryInitialSeconds = options.retryMaxSeconds = 60;  // one failed attempt, then quiet

@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <mutex>
 #include <random>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/sdk/Analytics.h"
+#include "engine/sdk/AnalyticsUploadFixture.h"
 #include "engine/sdk/AnalyticsUploader.h"
 #include "engine/sdk/HttpClientTestServer.h"
 #include "support/TempDir.h"
@@ -34,63 +31,29 @@ namespace {
 class FlakyCollector {
 public:
     explicit FlakyCollector(uint32_t seed) : random_(seed) {}
+    /// Runs on the server's one thread, so the random source needs no lock.
     HttpReply operator()(const HttpExchange& ex) {
-        std::lock_guard lock(mutex_);
         const double roll = std::uniform_real_distribution<double>(0, 1)(random_);
         if (roll < 0.15) return HttpReply{500, "", {}, 0};
         if (roll < 0.25) return HttpReply{503, "", {}, 0};
         if (roll < 0.32) return HttpReply{429, "", {"Retry-After: 0"}, 0};
         if (roll < 0.36) return HttpReply{408, "", {}, 0};
         auto body = nlohmann::json::parse(ex.body);
-        const std::string id = body.at("batch");
-        if (batches_.count(id)) {
-            ++resent_;
-        } else {
-            order_.push_back(id);
-            for (const auto& e : body.at("events")) batches_[id].push_back(e.at("event").get<std::string>());
-        }
+        accepted.Take(body.at("batch").get<std::string>(), body.at("events"));
         // Taken, but the answer comes too late for the client.
         if (roll < 0.42) return HttpReply{200, "", {}, 700};
         return HttpReply{200, "", {}, 0};
     }
-    std::vector<std::string> events() const {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> out;
-        for (const auto& id : order_) out.insert(out.end(), batches_.at(id).begin(), batches_.at(id).end());
-        return out;
-    }
-    int resent() const {
-        std::lock_guard lock(mutex_);
-        return resent_;
-    }
+
+    testsupport::AcceptedBatches accepted{testsupport::AcceptedBatches::Repeats::Drop};
 
 private:
-    mutable std::mutex mutex_;
     std::mt19937 random_;
-    std::map<std::string, std::vector<std::string>> batches_;
-    std::vector<std::string> order_;
-    int resent_ = 0;
 };
 
+// The late answers (700 ms) come after the 0.3 s timeout.
 AnalyticsUploaderOptions Options(const std::string& url, const fs::path& queue) {
-    AnalyticsUploaderOptions o;
-    o.collectorUrl = url;
-    o.queueDir = queue;
-    o.batchSize = 4;
-    o.flushIntervalSeconds = 3600;
-    o.timeoutSeconds = 0.3;
-    o.connectTimeoutSeconds = 0.3;
-    o.retryInitialSeconds = 0.01;
-    o.retryMaxSeconds = 0.04;
-    return o;
-}
-
-std::vector<std::string> Logged(const fs::path& file) {
-    std::vector<std::string> names;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) names.push_back(nlohmann::json::parse(line).at("event"));
-    return names;
+    return testsupport::QuickUploaderOptions(url, queue, 4, 0.3);
 }
 
 int QueuedFiles(const fs::path& queue) {
@@ -114,8 +77,7 @@ TEST(FaultAnalyticsUploadTest, RefusedBatchesWaitOnDiskAndArriveOnceInOrder) {
 
     // First run: no collector at all. Everything waits on disk.
     {
-        const std::string closed = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/";
-        auto uploader = AnalyticsUploader::Create(Options(closed, queue), why);
+        auto uploader = AnalyticsUploader::Create(Options(testsupport::ClosedCollectorUrl(), queue), why);
         ASSERT_NE(uploader, nullptr) << why;
         sink->SetUploader(uploader);
         logSome(18);
@@ -139,18 +101,18 @@ TEST(FaultAnalyticsUploadTest, RefusedBatchesWaitOnDiskAndArriveOnceInOrder) {
     }
     uploader->Flush();
     const int total = next;
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(collector.events().size()) == total &&
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(collector.accepted.EventsInOrder().size()) == total &&
                                        uploader->stats().queuedBatches == 0; },
                           [] {}, 30.0))
-        << collector.events().size() << " of " << total;
+        << collector.accepted.EventsInOrder().size() << " of " << total;
     Analytics::SetSink(nullptr);
 
-    const std::vector<std::string> logged = Logged(dir.path() / "analytics.jsonl");
+    const std::vector<std::string> logged = testsupport::LoggedEventNames(dir.path() / "analytics.jsonl");
     ASSERT_EQ(static_cast<int>(logged.size()), total);
-    EXPECT_EQ(collector.events(), logged);  // nothing lost, nothing twice, in order
+    EXPECT_EQ(collector.accepted.EventsInOrder(), logged);  // nothing lost, nothing twice, in order
     const auto stats = uploader->stats();
     EXPECT_GT(stats.failedAttempts, 3);
-    EXPECT_GT(collector.resent(), 0);  // late answers were sent again and dropped by id
+    EXPECT_GT(collector.accepted.repeats(), 0);  // late answers were sent again and dropped by id
     EXPECT_EQ(stats.rejectedBatches, 0);
     EXPECT_EQ(stats.droppedBatches, 0);
     EXPECT_EQ(stats.openEvents, 0);

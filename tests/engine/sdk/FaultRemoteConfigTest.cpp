@@ -11,8 +11,7 @@
 
 #include "engine/sdk/HttpClientTestServer.h"
 #include "engine/sdk/RemoteConfig.h"
-#include "support/TempDir.h"
-#include "support/WorldFixture.h"
+#include "engine/sdk/RemoteConfigFixture.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -20,37 +19,16 @@ using testsupport::HttpExchange;
 using testsupport::HttpReply;
 using testsupport::LoopbackHttpServer;
 using testsupport::PumpUntil;
-using testsupport::TempDir;
 
 namespace {
 
-class FaultRemoteConfigTest : public testsupport::WorldTest {
+class FaultRemoteConfigTest : public testsupport::RemoteConfigFixture {
 protected:
-    ~FaultRemoteConfigTest() override { world.reset(); }
-
-    RemoteConfig& rc() { return RemoteConfig::Of(*world); }
     void Configure(const std::string& url, double timeout = 0.3) {
-        RemoteConfigOptions o;
-        o.url = url;
-        o.contentDir = content.path();
-        o.dataDir = data.path();
+        RemoteConfigOptions o = Options(url);
         o.timeoutSeconds = timeout;
-        o.connectTimeoutSeconds = 0.3;
-        o.maxFetchesPerHour = 0;
         o.maxResponseBytes = 4096;
         rc().Configure(o);
-    }
-    std::optional<FetchTaskState> Fetch() {
-        std::optional<FetchTaskState> got;
-        rc().FetchAsync(nullptr, 0s, [&](FetchTaskState t) { got = t; });
-        PumpUntil([&] { return got.has_value(); }, [&] { StepFrames(1); });
-        return got;
-    }
-    std::optional<bool> Activate() {
-        std::optional<bool> got;
-        rc().ActivateAsync(nullptr, [&](bool changed) { got = changed; });
-        PumpUntil([&] { return got.has_value(); }, [&] { StepFrames(1); });
-        return got;
     }
     /// Lines of the service written since `from`.
     std::vector<std::string> ServiceLines(size_t from) const {
@@ -59,8 +37,6 @@ protected:
             if (log.lines[i].starts_with("remote config")) out.push_back(log.lines[i]);
         return out;
     }
-
-    TempDir content, data;
 };
 
 TEST_F(FaultRemoteConfigTest, EveryKindOfBadAnswerKeepsThePreviousValueWithOneLine) {
@@ -106,7 +82,7 @@ TEST_F(FaultRemoteConfigTest, EveryKindOfBadAnswerKeepsThePreviousValueWithOneLi
     // A restart with the server gone: the cached value is active from the first frame, and
     // the failed fetch is still one line.
     world = std::make_unique<World>();
-    Configure("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/config");
+    Configure(ClosedUrl("/config"));
     EXPECT_EQ(rc().FindLong("Time_Show_Ads"), 45);
     const size_t from = log.lines.size();
     EXPECT_EQ(Fetch(), FetchTaskState::Faulted);

@@ -8,6 +8,7 @@
 #include "engine/data/ContentSource.h"
 #include "engine/sdk/HttpClientTestServer.h"
 #include "engine/sdk/RemoteConfig.h"
+#include "engine/sdk/RemoteConfigFixture.h"
 #include "engine/sdk/RemoteConfigSource.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
@@ -32,34 +33,15 @@ void WriteFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-class RemoteConfigTest : public testsupport::WorldTest {
+class RemoteConfigTest : public testsupport::RemoteConfigFixture {
 protected:
-    ~RemoteConfigTest() override { world.reset(); }  // the worker finishes before the folders go
+    ~RemoteConfigTest() override { world.reset(); }  // the worker finishes before the clock it reads goes
 
-    RemoteConfig& rc() { return RemoteConfig::Of(*world); }
-
-    RemoteConfigOptions Options(const std::string& url) {
-        RemoteConfigOptions o;
-        o.url = url;
-        o.contentDir = content.path();
-        o.dataDir = data.path();
-        o.timeoutSeconds = 0.3;
-        o.connectTimeoutSeconds = 0.3;
-        o.maxFetchesPerHour = 0;
+    /// The fixture's options on this test's clock.
+    RemoteConfigOptions Options(const std::string& url) const {
+        RemoteConfigOptions o = RemoteConfigFixture::Options(url);
         o.clock = [this] { return now; };
         return o;
-    }
-    std::optional<FetchTaskState> Fetch(std::chrono::seconds expiry = 0s) {
-        std::optional<FetchTaskState> got;
-        rc().FetchAsync(nullptr, expiry, [&](FetchTaskState t) { got = t; });
-        PumpUntil([&] { return got.has_value(); }, [&] { StepFrames(1); });
-        return got;
-    }
-    std::optional<bool> Activate() {
-        std::optional<bool> got;
-        rc().ActivateAsync(nullptr, [&](bool changed) { got = changed; });
-        PumpUntil([&] { return got.has_value(); }, [&] { StepFrames(1); });
-        return got;
     }
     /// Fetches and activates `body` served over HTTP.
     void Serve(const std::string& body) {
@@ -69,7 +51,6 @@ protected:
         ASSERT_TRUE(Activate().has_value());
     }
 
-    TempDir content, data;
     Clock::time_point now = kNoon;
 };
 
@@ -171,7 +152,7 @@ TEST_F(RemoteConfigTest, ThrottleAllowsSoManyNetworkFetchesPerHour) {
 TEST_F(RemoteConfigTest, ActivatedValuesAndFetchTimeSurviveARestart) {
     Serve(R"({"Time_Show_Ads": 45})");
     world = std::make_unique<World>();
-    rc().Configure(Options("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/"));
+    rc().Configure(Options(ClosedUrl("/")));
     EXPECT_EQ(rc().GetLong("Time_Show_Ads"), 45);
     EXPECT_EQ(rc().info().fetchTime, kNoon);
     // A failed fetch keeps them.
@@ -288,7 +269,7 @@ TEST_F(RemoteConfigTest, ReachabilityIsTheEndpointAnswering) {
     };
     const Case cases[] = {
         {server.Url("/config"), true},
-        {"http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/", false},
+        {ClosedUrl("/"), false},
         {"file://{content}/doc.json", true},
         {"file://{content}/missing.json", false},
         {"file:///etc/passwd", false},  // refused
