@@ -154,6 +154,33 @@ inline bool StepToHome(engine::World& world, double maxSeconds = 60) {
     return view.ScreenShown("HomeUI");
 }
 
+/// A started game on its home screen with the map overrides applied, ready to play a chapter.
+struct HomeGame {
+    std::unique_ptr<app::GameSession> session;
+    /// Null when the game could not get there; `why` then says what was missing.
+    game::GameController* controller = nullptr;
+    std::string why;
+};
+
+/// Starts the game (see StartGame) and steps it to the home screen.
+inline HomeGame StartAtHome(const app::GameSession::Prepare& prepare = nullptr) {
+    HomeGame home;
+    home.session = StartGame(prepare);
+    if (!home.session) {
+        home.why = "the game did not start";
+        return home;
+    }
+    engine::World& world = home.session->world();
+    std::string why;
+    if (!StepToHome(world) || !ApplyMapOverrides(world, why)) {
+        home.why = "no home screen " + why;
+        return home;
+    }
+    home.controller = game::GameController::ins.get();
+    if (!home.controller) home.why = "no GameController";
+    return home;
+}
+
 /// CPU time of the calling thread in microseconds (immune to the shared machine's preemption).
 inline double ThreadCpuUs() {
     timespec ts{};

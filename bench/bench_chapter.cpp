@@ -18,14 +18,10 @@ void BM_ChapterCreation(benchmark::State& state) {
     std::string label;
     for (auto _ : state) {
         state.PauseTiming();
-        auto session = StartGame();
-        if (!session) return state.SkipWithError("the game did not start");
-        engine::World& world = session->world();
-        std::string why;
-        if (!StepToHome(world) || !ApplyMapOverrides(world, why))
-            return state.SkipWithError(("no home screen " + why).c_str());
-        game::GameController* gc = game::GameController::ins.get();
-        if (!gc) return state.SkipWithError("no GameController");
+        HomeGame home = StartAtHome();
+        if (!home.controller) return state.SkipWithError(home.why.c_str());
+        engine::World& world = home.session->world();
+        game::GameController* gc = home.controller;
         state.ResumeTiming();
         const auto t0 = Clock::now();
         gc->PlayChapter(chapter);
@@ -37,7 +33,7 @@ void BM_ChapterCreation(benchmark::State& state) {
         firstFrame.push_back(Us(t1, t2) / 1000);
         total.push_back(Us(t0, t2) / 1000);
         label = ChapterLabel(chapter);
-        session.reset();
+        home.session.reset();
         state.ResumeTiming();
     }
     const Stats c = Summarise(call), f = Summarise(firstFrame), t = Summarise(total);

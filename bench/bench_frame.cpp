@@ -38,15 +38,10 @@ void BM_StandFrame(benchmark::State& state) {
     const char* env = std::getenv("SHIVERHALL_BENCH_FRAMES");
     const int frames = env && std::atoi(env) > 0 ? std::atoi(env) : 1800;  // 30 s of play
     for (auto _ : state) {
-        auto session = StartGame();
-        if (!session) return state.SkipWithError("the game did not start");
-        engine::World& world = session->world();
-        std::string why;
-        if (!StepToHome(world) || !ApplyMapOverrides(world, why))
-            return state.SkipWithError(("no home screen " + why).c_str());
-        game::GameController* gc = game::GameController::ins.get();
-        if (!gc) return state.SkipWithError("no GameController");
-        gc->PlayChapter(chapter);
+        HomeGame home = StartAtHome();
+        if (!home.controller) return state.SkipWithError(home.why.c_str());
+        engine::World& world = home.session->world();
+        home.controller->PlayChapter(chapter);
         FrameTimer timer(world);
         timer.recording = false;
         for (int i = 0; i < 60; ++i) world.Step(kDt);

@@ -33,6 +33,7 @@
 #include "bench/BenchGame.h"
 #include "game/core/MapController.h"
 #include "game/player/PlayerMovement.h"
+#include "game/ui/ScreenSteps.h"
 
 using namespace engine;
 
@@ -70,6 +71,24 @@ struct GlContext {
 GlContext& Context() {
     static GlContext c;
     return c;
+}
+
+// False, with the benchmark skipped and why, when there is no GL context to draw with.
+bool HaveContext(benchmark::State& state) {
+    GlContext& gl = Context();
+    if (!gl.context) state.SkipWithError(("skipped, " + gl.why).c_str());
+    return gl.context != nullptr;
+}
+
+// Gives `world` a GL backend drawing the whole screen, the scene at `renderScale` of it.
+GlRenderBackend& InstallBackend(World& world, float renderScale = 1.0f) {
+    ScreenSize::Of(world).Set(kWidth, kHeight);
+    auto owned = std::make_unique<GlRenderBackend>(world);
+    owned->SetViewport(kWidth, kHeight);
+    owned->SetRenderScale(renderScale);
+    GlRenderBackend& backend = *owned;
+    RenderWorld::Of(world).SetBackend(std::move(owned));
+    return backend;
 }
 
 std::shared_ptr<Material> MakeMaterial(int i) {
@@ -169,18 +188,9 @@ void BuildRoom(World& world, int lamps) {
 void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend);
 
 void BM_RenderRoom(benchmark::State& state) {
-    GlContext& gl = Context();
-    if (!gl.context) {
-        state.SkipWithError(("skipped, " + gl.why).c_str());
-        return;
-    }
+    if (!HaveContext(state)) return;
     World world;
-    ScreenSize::Of(world).Set(kWidth, kHeight);
-    auto owned = std::make_unique<GlRenderBackend>(world);
-    owned->SetViewport(kWidth, kHeight);
-    owned->SetRenderScale(static_cast<float>(state.range(1)) / 100.0f);
-    GlRenderBackend& backend = *owned;
-    RenderWorld::Of(world).SetBackend(std::move(owned));
+    GlRenderBackend& backend = InstallBackend(world, static_cast<float>(state.range(1)) / 100.0f);
     BuildRoom(world, static_cast<int>(state.range(0)));
     TimeFrames(state, world, backend);
 }
@@ -188,17 +198,9 @@ void BM_RenderRoom(benchmark::State& state) {
 // The floor under every frame: one camera clearing the screen, nothing else (calibrates the
 // machine: on a loaded one, llvmpipe's threads share the cores).
 void BM_EmptyFrame(benchmark::State& state) {
-    GlContext& gl = Context();
-    if (!gl.context) {
-        state.SkipWithError(("skipped, " + gl.why).c_str());
-        return;
-    }
+    if (!HaveContext(state)) return;
     World world;
-    ScreenSize::Of(world).Set(kWidth, kHeight);
-    auto owned = std::make_unique<GlRenderBackend>(world);
-    owned->SetViewport(kWidth, kHeight);
-    GlRenderBackend& backend = *owned;
-    RenderWorld::Of(world).SetBackend(std::move(owned));
+    GlRenderBackend& backend = InstallBackend(world);
     world.CreateObject("Camera")->AddComponent<Camera>();
     TimeFrames(state, world, backend);
 }
@@ -237,30 +239,15 @@ void PathPose(const glm::vec3& from, const glm::vec3& to, int i, int n, glm::vec
 }
 
 void BM_RenderChapters(benchmark::State& state) {
-    GlContext& gl = Context();
-    if (!gl.context) {
-        state.SkipWithError(("skipped, " + gl.why).c_str());
-        return;
-    }
+    if (!HaveContext(state)) return;
     constexpr int kFrames = 360;
     const float scale = static_cast<float>(state.range(0)) / 100.0f;
     for (auto _ : state) {
         GlRenderBackend* backend = nullptr;
-        auto session = benchgame::StartGame([&](World& world) {
-            ScreenSize::Of(world).Set(kWidth, kHeight);
-            auto owned = std::make_unique<GlRenderBackend>(world);
-            owned->SetViewport(kWidth, kHeight);
-            owned->SetRenderScale(scale);
-            backend = owned.get();
-            RenderWorld::Of(world).SetBackend(std::move(owned));
-        });
-        if (!session) return state.SkipWithError("the game did not start");
-        World& world = session->world();
-        std::string why;
-        if (!benchgame::StepToHome(world) || !benchgame::ApplyMapOverrides(world, why))
-            return state.SkipWithError(("no home screen " + why).c_str());
-        game::GameController* gc = game::GameController::ins.get();
-        if (!gc) return state.SkipWithError("no GameController");
+        benchgame::HomeGame home = benchgame::StartAtHome([&](World& world) { backend = &InstallBackend(world, scale); });
+        if (!home.controller) return state.SkipWithError(home.why.c_str());
+        World& world = home.session->world();
+        game::GameController* gc = home.controller;
         // The path overrides whatever the camera director chose, just before the frame is drawn.
         bool onPath = false;
         glm::vec3 pathFrom{0.0f}, pathTo{0.0f};
@@ -277,6 +264,9 @@ void BM_RenderChapters(benchmark::State& state) {
         for (int chapter = 0; chapter < 3; ++chapter) {
             if (game::PlayerMovement* pm = gc->playerMovement.get()) world.Destroy(pm->gameObject());
             world.Step(1.0 / 60.0);
+            // As the chapter button does: the gameplay screen first, so the frame holds the HUD,
+            // not the home screen drawn over the whole view.
+            game::ScreenSteps::ShowUI(game::MenuUI::GamePlay);
             gc->PlayChapter(chapter);
             game::MapController* mc = gc->mapController.get();
             pathFrom = mc && mc->spawnPlayer ? mc->spawnPlayer->position() : glm::vec3(0);
