@@ -3,6 +3,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
+#include "game/core/GameLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/MapController.h"
 #include "game/core/Prefs.h"
@@ -11,7 +12,6 @@
 #include "game/services/ManagerAds.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/PopupManager.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -64,8 +64,7 @@ void GameController::StartChapter(int chapter, bool fromLevel) {
     for (auto& key : numberKeys) key.number = 0;
     ShowOwnedTools();
     if (GameObject* birds = birdsControl.get()) birds->SetActive(false);
-    if (UIManager* ui = UIManager::ins.get())
-        if (GamePlayUI* hud = ui->gamePlay.get()) hud->tutorialsPaper = false;
+    if (GamePlayUI* hud = CurrentHud()) hud->tutorialsPaper = false;
     if (gm) gm->UpdateItemFutile();
     if (ManagerAds* ads = ManagerAds::ins.get()) ads->CheckShowAds(m ? m->showInter : 0);
     SetStartCameraAngles();

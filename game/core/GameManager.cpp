@@ -7,10 +7,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/Prefs.h"
 #include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -27,8 +27,7 @@ void GameManager::ItemFutile(int number) {
     Prefs::SAVE_TOYS = Prefs::SAVE_TOYS + 1;
     // The toy kind comes from scene data; a kind without a counter is a content error.
     if (auto& data = engine::At(dataItemFutile, number, "dataItemFutile"); data) data->number += 1;
-    if (UIManager* ui = UIManager::ins.get())
-        if (GamePlayUI* hud = ui->gamePlay.get()) hud->ControlItemFutileFly(number);
+    if (GamePlayUI* hud = CurrentHud()) hud->ControlItemFutileFly(number);
     MapController* mc = MapController::ins.get();
     if (mc && mc->toys) {
         int toys = Prefs::SAVE_TOYS;

@@ -5,8 +5,8 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
 #include "game/items/ChangeTextMap2.h"
@@ -41,14 +41,6 @@ void MapController::OnDisable() {
         if (GameObject* go = obj.get()) world().Destroy(go);
 }
 
-namespace {
-SetCamControl* PlayerLook() {
-    GameController* gc = GameController::ins.get();
-    PlayerMovement* pm = gc ? gc->playerMovement.get() : nullptr;
-    return pm ? pm->setCamControl.get() : nullptr;
-}
-}  // namespace
-
 void MapController::MiniGame1Map1(int sttMiniGame, Items* item) {
     StartRoutine(MiniGame1Map1Routine(sttMiniGame, item), "MiniGame1Map1");
 }
@@ -76,14 +68,14 @@ engine::Routine MapController::MiniGame1Map1Routine(int sttMiniGame, Ref<Items> 
 
     if (GameObject* cam = m.camConditions.get()) cam->SetActive(true);
     LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS1_MAP1);
-    if (SetCamControl* look = PlayerLook()) look->SetCamTargetFalse();
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_OPENDOOR);
+    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
+    PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
     co_await engine::WaitForSeconds(1);
     MovePosition(0);
     co_await engine::WaitForSeconds(2);
     // The record may have changed meanwhile; look it up again.
     if (GameObject* cam = engine::At(miniGames, sttMiniGame, "miniGames").camConditions.get()) cam->SetActive(false);
-    if (SetCamControl* look = PlayerLook()) look->SetCamTargetTrue();
+    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetTrue();
 }
 
 void MapController::MoveRotation(int sttMi) {
@@ -158,7 +150,7 @@ void MapController::ResetMap2() {
 void MapController::ResetMap3() {
     GameController* gc = GameController::ins.get();
     if (!gc || gc->vtSpawnAgain != 0) return;
-    if (SetCamControl* look = PlayerLook()) look->tempCamTarget = {0, 90, 0};
+    if (SetCamControl* look = CurrentPlayerLook()) look->tempCamTarget = {0, 90, 0};
 }
 
 void MapController::SetToysText(const std::string& text) {

@@ -2,21 +2,13 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
 #include "game/core/ProgressRules.h"
 
 namespace game {
-
-namespace {
-
-void Play(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
-
-}  // namespace
 
 void BirdPick::Reflect(engine::Reflector& r) {
     Items::Reflect(r);
@@ -27,11 +19,11 @@ void BirdPick::ReleaseBirds() {
     GameController* gc = GameController::ins.get();
     engine::GameObject* carried = gc ? gc->birdsControl.get() : nullptr;
     if (!carried || !carried->activeSelf()) {
-        Play(PreConsts::AUDIO_NOTOPENDOORKEY);
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
         return;
     }
     LogOnceEvent(Prefs::FB_RELEASE_BIRDS_MAP3);
-    Play(PreConsts::AUDIO_PUTBIRDS);
+    PlayNamedSound(PreConsts::AUDIO_PUTBIRDS);
     carried->SetActive(false);
     // More birds than nest places is a content fault; the extra bird is taken but not shown.
     if (countBirds >= 0 && static_cast<size_t>(countBirds) < birdsInNest.size())

@@ -5,36 +5,18 @@
 #include "engine/base/EngineError.h"
 #include "engine/data/ContentCheckRegistry.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/CameraBrain.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "game/audio/AudioManager.h"
-#include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
-#include "game/player/PlayerMovement.h"
 #include "game/player/SetCamControl.h"
 
 namespace game {
 
 namespace {
-
-void Play(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
-
-SetCamControl* PlayerLook() {
-    GameController* gc = GameController::ins.get();
-    PlayerMovement* pm = gc ? gc->playerMovement.get() : nullptr;
-    return pm ? pm->setCamControl.get() : nullptr;
-}
-
-void SetBlend(float seconds) {
-    GameController* gc = GameController::ins.get();
-    if (engine::CameraBrain* brain = gc ? gc->cameraDirector.get() : nullptr) brain->defaultBlendTime = seconds;
-}
 
 void SetActive(const engine::Ref<engine::GameObject>& ref, bool on) {
     if (engine::GameObject* go = ref.get()) go->SetActive(on);
@@ -63,7 +45,7 @@ void BottleBlood::OnDisable() {
         filling_ = false;
         if (MapController* map = MapController::ins.get())
             map->mlBottleBlood = std::max(0.0f, map->mlBottleBlood - pumped_);
-        if (AudioManager* audio = AudioManager::ins.get()) audio->StopOther(PreConsts::AUDIO_FILLBLOOD);
+        StopNamedSound(PreConsts::AUDIO_FILLBLOOD);
         if (engine::BoxCollider* box = boxCollider.get()) box->SetEnabled(true);
     }
     if (showing_) {
@@ -71,8 +53,8 @@ void BottleBlood::OnDisable() {
         SetActive(cam, false);
         SetActive(cam1, false);
         SetActive(cam2, false);
-        SetBlend(0.5f);
-        if (SetCamControl* look = PlayerLook()) look->SetCamTargetTrue();
+        SetCameraBlendTime(0.5f);
+        if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetTrue();
     }
 }
 
@@ -95,10 +77,10 @@ void BottleBlood::RefillBlood() {
 engine::Routine BottleBlood::IeRefill() {
     MapController* map = MapController::ins.get();
     if (!map || map->needlesCurrent < 1 || map->mlBottleBlood <= 0) {
-        Play(PreConsts::AUDIO_NOTOPENDOORKEY);
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
         co_return;
     }
-    Play(PreConsts::AUDIO_FILLBLOOD);
+    PlayNamedSound(PreConsts::AUDIO_FILLBLOOD);
     LogOnceEvent(Prefs::FB_PUMP_BLOOD_BOTTLES_MAP3);
     if (engine::BoxCollider* box = boxCollider.get()) box->SetEnabled(false);
     filling_ = true;
@@ -121,7 +103,7 @@ engine::Routine BottleBlood::IeRefill() {
         }
     }
 
-    if (AudioManager* audio = AudioManager::ins.get()) audio->StopOther(PreConsts::AUDIO_FILLBLOOD);
+    StopNamedSound(PreConsts::AUDIO_FILLBLOOD);
     filling_ = false;
     // Only what was pumped leaves the syringe: a sample taken during the pump stays in it.
     if (MapController* m = MapController::ins.get()) m->mlBottleBlood = std::max(0.0f, m->mlBottleBlood - amount);
@@ -131,7 +113,7 @@ engine::Routine BottleBlood::IeRefill() {
     full_ = true;
     LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS3_MAP3);
     if (engine::BoxCollider* box = boxCollider.get()) box->SetEnabled(false);
-    Play(PreConsts::AUDIO_CHOOSECODETRUE);
+    PlayNamedSound(PreConsts::AUDIO_CHOOSECODETRUE);
     if (engine::GameObject* next = setAciveObj.get()) {
         if (auto* box = next->GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
         if (Items* item = next->GetComponent<Items>()) item->IndicatorRed();
@@ -139,25 +121,25 @@ engine::Routine BottleBlood::IeRefill() {
 
     co_await engine::WaitForSeconds(0.5f);
     showing_ = true;
-    if (SetCamControl* look = PlayerLook()) look->SetCamTargetFalse();
-    SetBlend(0.3f);
+    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
+    SetCameraBlendTime(0.3f);
     SetActive(cam, true);
     co_await engine::WaitForSeconds(0.3f);
 
-    SetBlend(1.5f);
+    SetCameraBlendTime(1.5f);
     SetActive(cam, false);
     SetActive(cam1, true);
     co_await engine::WaitForSeconds(1.5f);
 
     SetActive(cam1, false);
     SetActive(cam2, true);
-    SetBlend(1.0f);
+    SetCameraBlendTime(1.0f);
     co_await engine::WaitForSeconds(2.5f);
 
-    SetBlend(0.5f);
+    SetCameraBlendTime(0.5f);
     SetActive(cam2, false);
     showing_ = false;
-    if (SetCamControl* look = PlayerLook()) look->SetCamTargetTrue();
+    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetTrue();
 }
 
 SH_REGISTER_CONTENT_CHECK("blood bottle", [](engine::ContentCheckContext& ctx) {

@@ -3,7 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "game/audio/AudioManager.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 
 namespace game {
@@ -15,7 +15,7 @@ void BoxCloseDoor::Reflect(engine::Reflector& r) {
 
 void BoxCloseDoor::OnTriggerEnter(engine::Collider& other) {
     if (other.gameObject()->tag != PreConsts::TAG_PLAYER) return;
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_COLLECTITEM);
+    PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
     MoveDoor();
     MoveObj();
     if (auto* box = gameObject()->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);

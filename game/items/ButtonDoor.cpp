@@ -4,17 +4,13 @@
 #include "engine/data/ContentCheckRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "game/audio/AudioManager.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
 
 namespace game {
 
 namespace {
-
-void Play(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
 
 // Sets another button's indicator with this button's texture: the group shares one look.
 void Indicate(ButtonDoor* other, const engine::AssetRef<engine::Texture>& texture, const engine::Color& emission) {
@@ -50,7 +46,7 @@ void ButtonDoor::Start() {
 }
 
 void ButtonDoor::SetActiveButton1Map2() {
-    Play(PreConsts::AUDIO_OPENDOORNOTKEY);
+    PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
     if (engine::BoxCollider* box = boxCollider.get()) box->SetEnabled(false);
     for (const auto& ref : setActiveCondition)
         if (engine::GameObject* go = ref.get()) go->SetActive(true);
@@ -63,7 +59,7 @@ void ButtonDoor::SetActiveButton1Map2() {
             }
     }
     IndicatorGreen();
-    if (elevator) Play(PreConsts::AUDIO_MOVEELEVATOR);
+    if (elevator) PlayNamedSound(PreConsts::AUDIO_MOVEELEVATOR);
 }
 
 void ButtonDoor::MoveObj() {

@@ -5,8 +5,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
@@ -26,21 +26,6 @@ using engine::Tweens;
 using engine::WaitForSeconds;
 
 namespace {
-
-void Play(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
-
-SetCamControl* PlayerLook() {
-    GameController* gc = GameController::ins.get();
-    PlayerMovement* pm = gc ? gc->playerMovement.get() : nullptr;
-    return pm ? pm->setCamControl.get() : nullptr;
-}
-
-GamePlayUI* Hud() {
-    UIManager* ui = UIManager::ins.get();
-    return ui ? ui->gamePlay.get() : nullptr;
-}
 
 Items* ItemsOf(const Ref<Transform>& t) {
     Transform* tr = t.get();
@@ -124,7 +109,7 @@ engine::Routine Items::IeMoveDoor() {
     }
     CheckAnalyticsMoveAnim();
     co_await WaitForSeconds(delaySoundOpenDoor);
-    Play(PreConsts::AUDIO_OPENDOOR);
+    PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
     co_await WaitForSeconds(delayOpenDoor);
     glm::vec3 v;
     if (!animMove.empty() && AxisVector(v)) MoveDo(v.x, v.y, v.z);
@@ -138,7 +123,7 @@ void Items::MoveDo(float x, float y, float z) {
 }
 
 void Items::MoveDoorADS() {
-    Play(PreConsts::AUDIO_OPENDOOR);
+    PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
     if (animMove.empty()) return;
     glm::vec3 v;
     if (AxisVector(v)) MoveDoADS(v.x, v.y, v.z);
@@ -159,7 +144,7 @@ void Items::MoveLeaves(const glm::vec3& v, bool withCompletion) {
         Items* me = self.get();
         if (engine::Animator* animator = me ? me->animatorDoor.get() : nullptr) {
             animator->SetEnabled(true);
-            Play(PreConsts::AUDIO_BLUEKILL);
+            PlayNamedSound(PreConsts::AUDIO_BLUEKILL);
         }
     };
     if (animMove.size() == 1) {
@@ -212,11 +197,11 @@ engine::Routine Items::IeMoveObj(glm::vec3 direction, engine::AssetRef<engine::M
         MapController* map = MapController::ins.get();
         // The view of the move is shown once per map: the first group move sets the flag.
         if (!map || !map->checkRotationCamMoveRoad) {
-            if (SetCamControl* look = PlayerLook()) look->SetCamTargetFalse();
+            if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
             if (GameObject* view = setAciveObj.get()) view->SetActive(true);
         }
         co_await WaitForSeconds(delaySoundOpenDoor);
-        Play(PreConsts::AUDIO_OPENROAD);
+        PlayNamedSound(PreConsts::AUDIO_OPENROAD);
         co_await WaitForSeconds(delayOpenDoor);
         for (const auto& ref : animMoveObjClose) {
             Items* member = ItemsOf(ref);
@@ -240,7 +225,7 @@ engine::Routine Items::IeMoveObj(glm::vec3 direction, engine::AssetRef<engine::M
         if (GameObject* view = me->setAciveObj.get()) {
             if (MapController* map = MapController::ins.get()) map->checkRotationCamMoveRoad = true;
             view->SetActive(false);
-            if (SetCamControl* look = PlayerLook()) look->SetCamTargetTrue();
+            if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetTrue();
         }
         me->canPickUp = finalState;
     });
@@ -263,7 +248,7 @@ engine::Routine Items::IeRotation() {
     IndicatorGreen();
     canPickUp = true;
     co_await WaitForSeconds(1);
-    Play(PreConsts::AUDIO_CABINETOPEN);
+    PlayNamedSound(PreConsts::AUDIO_CABINETOPEN);
     // Absolute angles: a cabinet already turned in the scene still ends at (0, +-distanceMove, 0).
     if (animMove.size() >= 1) Tweens::DOLocalRotate(animMove[0], glm::vec3(0, distanceMove, 0), timeMove);
     if (animMove.size() >= 2) Tweens::DOLocalRotate(animMove[1], glm::vec3(0, -distanceMove, 0), timeMove);
@@ -293,7 +278,7 @@ std::string Items::SpeechLine(SpeechItem item) {
 
 void Items::SpeechItemMap() {
     if (speechItem == SpeechItem::NONE) return;
-    if (GamePlayUI* hud = Hud()) hud->UpdateTextSpeech(SpeechLine(speechItem), "");
+    ShowHudSpeech(SpeechLine(speechItem));
 }
 
 // --- the lift ---
@@ -311,12 +296,12 @@ void Items::MoveElevator() {
     if (map)
         if (EnemyController* monster = map->enemyController.get()) monster->isEndGame = true;
     IndicatorGreen();
-    if (GamePlayUI* hud = Hud())
+    if (GamePlayUI* hud = CurrentHud())
         if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) stick->gameObject()->SetActive(false);
 
     auto endPanel = [] {
-        if (GamePlayUI* hud = Hud()) hud->EndGame();
-        Play(PreConsts::AUDIO_MOVEELEVATOR);
+        if (GamePlayUI* hud = CurrentHud()) hud->EndGame();
+        PlayNamedSound(PreConsts::AUDIO_MOVEELEVATOR);
     };
     // The two seconds are kept by a tween on the map's end point standing still, so they run
     // on while this button is inactive.
@@ -329,9 +314,9 @@ void Items::MoveElevator() {
     case 2:
         if (map)
             if (GameObject* end = map->objEndGame.get()) end->SetActive(true);
-        Play(PreConsts::AUDIO_BEFOREKILLMAP3);
+        PlayNamedSound(PreConsts::AUDIO_BEFOREKILLMAP3);
         break;
-    case 1: Play(PreConsts::AUDIO_ENEMYCALLMAP2); break;
+    case 1: PlayNamedSound(PreConsts::AUDIO_ENEMYCALLMAP2); break;
     case 0:
         if (map)
             if (GameObject* end = map->objEndGame.get()) end->SetActive(true);

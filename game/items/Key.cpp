@@ -4,25 +4,14 @@
 #include "engine/data/ContentCheckRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "game/audio/AudioManager.h"
-#include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
 #include "game/core/ProgressRules.h"
 #include "game/monsters/GriskLook.h"
-#include "game/player/PlayerMovement.h"
+#include "game/player/SetCamControl.h"
 
 namespace game {
-
-namespace {
-
-SetCamControl* PlayerLook() {
-    GameController* gc = GameController::ins.get();
-    PlayerMovement* pm = gc ? gc->playerMovement.get() : nullptr;
-    return pm ? pm->setCamControl.get() : nullptr;
-}
-
-}  // namespace
 
 void Key::Reflect(engine::Reflector& r) {
     Items::Reflect(r);
@@ -49,7 +38,7 @@ engine::Routine Key::IeScare() {
     // the whole player, so the look component alone is switched off. Its re-enable starts
     // looking ahead, so the angles are put back afterwards.
     glm::vec3 angles{0};
-    if (SetCamControl* look = PlayerLook()) {
+    if (SetCamControl* look = CurrentPlayerLook()) {
         angles = look->tempCamTarget;
         look->SetEnabled(false);
     }
@@ -57,14 +46,14 @@ engine::Routine Key::IeScare() {
     engine::Ref<engine::GameObject> grisk = setActiveCondition.empty() ? engine::Ref<engine::GameObject>()
                                                                        : setActiveCondition[0];
     if (engine::GameObject* g = grisk.get()) g->SetActive(true);
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_SCARE2GRISK);
+    PlayNamedSound(PreConsts::AUDIO_SCARE2GRISK);
     co_await engine::WaitForSeconds(0.5f);
     if (engine::GameObject* g = grisk.get())
         if (GriskLook* looker = g->GetComponent<GriskLook>()) looker->ChangeAnim();
     co_await engine::WaitForSeconds(1.5f);
     if (engine::GameObject* view = setAciveObj.get()) view->SetActive(false);
     // Looked up again: the player may have been replaced during the waits.
-    if (SetCamControl* look = PlayerLook())
+    if (SetCamControl* look = CurrentPlayerLook())
         if (!look->enabled()) {
             look->SetEnabled(true);
             look->tempCamTarget = angles;

@@ -4,25 +4,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "game/audio/AudioManager.h"
+#include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
 namespace {
-
-void Play(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
-
-void Speech(const char* line) {
-    UIManager* ui = UIManager::ins.get();
-    if (GamePlayUI* hud = ui ? ui->gamePlay.get() : nullptr) hud->UpdateTextSpeech(line, "");
-}
 
 void SetCollider(Items& item, bool on) {
     if (engine::BoxCollider* box = item.boxCollider.get()) box->SetEnabled(on);
@@ -56,12 +45,12 @@ void MiniGameChangeColor::MiniGame1Map1() {
     Items::MiniGame1Map1();
     MapController* map = MapController::ins.get();
     if (map && id == map->countMiniGame) {
-        Play(PreConsts::AUDIO_OPENDOORNOTKEY);
+        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
         IndicatorGreen();
         SetCollider(*this, false);
     } else {
         // The map controller's check turns every button white again in the same frame.
-        Play(PreConsts::AUDIO_NOTOPENDOORKEY);
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
         IndicatorRed();
     }
 }
@@ -77,7 +66,7 @@ void MiniGameChangeColor::MarkConnected() {
 void MiniGameChangeColor::CompleteBoard() {
     MapController* map = MapController::ins.get();
     LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS1_MAP2);
-    Speech(PreConsts::SPEECH_Thesoundofthedooropeningitseemstobetheroombelow);
+    ShowHudSpeech(PreConsts::SPEECH_Thesoundofthedooropeningitseemstobetheroombelow);
     if (map) SetBoard(*map, "PASS");
     MoveDoor();
 }
@@ -92,8 +81,8 @@ void MiniGameChangeColor::MiniGame1Map2() {
     if (!map->checkFirstHit) {
         // The first terminal of an attempt always shows connected; whether it was the right one
         // only shows at the next tap.
-        Speech(PreConsts::SPEECH_Thesenumberareordinalnumbersornot);
-        Play(PreConsts::AUDIO_OPENDOORNOTKEY);
+        ShowHudSpeech(PreConsts::SPEECH_Thesenumberareordinalnumbersornot);
+        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
         const bool right = id == map->countMiniGame;
         if (right) map->countMiniGame = id + 1;
         map->checkFirstTrue = right;
@@ -107,7 +96,7 @@ void MiniGameChangeColor::MiniGame1Map2() {
 
     if (id == map->countMiniGame && map->checkFirstTrue) {
         map->countMiniGame = id + 1;
-        Play(PreConsts::AUDIO_OPENDOORNOTKEY);
+        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
         MarkConnected();
         SetBoard(*map, "KEEP CONNECTING");
         if (last) CompleteBoard();
@@ -116,7 +105,7 @@ void MiniGameChangeColor::MiniGame1Map2() {
 
     map->countMiniGame = 0;
     map->checkFirstHit = false;
-    Play(PreConsts::AUDIO_NOTOPENDOORKEY);
+    PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
     for (const auto& ref : setActiveCondition) {
         engine::GameObject* go = ref.get();
         Items* piece = go ? go->GetComponent<Items>() : nullptr;
@@ -171,7 +160,7 @@ void MiniGameChangeColor::ShowCode(const std::string& text, const engine::Color*
 engine::Routine MiniGameChangeColor::IeCode() {
     MapController* map = MapController::ins.get();
     if (!map || map->miniGames.empty()) co_return;
-    Play(PreConsts::AUDIO_PRESSPASSWORDCODE);
+    PlayNamedSound(PreConsts::AUDIO_PRESSPASSWORDCODE);
     {
         std::vector<int>& code = map->miniGames[0].numberCode;
         const int length = static_cast<int>(code.size());
@@ -190,11 +179,11 @@ engine::Routine MiniGameChangeColor::IeCode() {
     SetKeysCollider(false);
     if (right) {
         LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS2_MAP3);
-        Speech(PreConsts::SPEECH_Thisrocketisitforthecannonoutthere);
+        ShowHudSpeech(PreConsts::SPEECH_Thisrocketisitforthecannonoutthere);
         co_await engine::WaitForSeconds(kVerdictDelay);
-        Play(PreConsts::AUDIO_CORECTPASSWORDCODE);
+        PlayNamedSound(PreConsts::AUDIO_CORECTPASSWORDCODE);
         ShowCode("PASS", &kPassGreen);
-        Play(PreConsts::AUDIO_OPENDOOR);
+        PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
         if (engine::GameObject* shown = setAciveObj.get()) shown->SetActive(true);
         co_await engine::WaitForSeconds(kOpenDelay);
         // The keys stay off: the lock is open for good.
@@ -207,7 +196,7 @@ engine::Routine MiniGameChangeColor::IeCode() {
 
     co_await engine::WaitForSeconds(kVerdictDelay);
     ShowCode("WRONG", &kWrongRed);
-    Play(PreConsts::AUDIO_WRONGPASSWORDCODE);
+    PlayNamedSound(PreConsts::AUDIO_WRONGPASSWORDCODE);
     co_await engine::WaitForSeconds(kWrongShown);
     SetKeysCollider(true);
     MapController* m = MapController::ins.get();

@@ -1,10 +1,9 @@
 #include "game/items/Monsters.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/GameLinks.h"
 #include "game/core/Prefs.h"
 #include "game/core/ProgressRules.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -22,8 +21,7 @@ void Monsters::PickUpBloodMonsters() {
     LogOnceEvent(Prefs::FB_TAKE_BLOOD_MAP3);
     const std::string line = SampleLine(id);
     if (line.empty()) return;
-    if (UIManager* ui = UIManager::ins.get())
-        if (GamePlayUI* hud = ui->gamePlay.get()) hud->UpdateTextSpeech(line, "");
+    ShowHudSpeech(line);
 }
 
 }  // namespace game

@@ -1,19 +1,18 @@
 #include "game/items/PaperMap2.h"
 
-#include "engine/render/CameraBrain.h"
 #include "engine/data/ContentCheckRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
-#include "game/player/PlayerMovement.h"
+#include "game/player/SetCamControl.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
 
@@ -21,22 +20,8 @@ namespace game {
 
 namespace {
 
-void Play(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
-
-GamePlayUI* Hud() {
-    UIManager* ui = UIManager::ins.get();
-    return ui ? ui->gamePlay.get() : nullptr;
-}
-
-void SetBlend(float seconds) {
-    GameController* gc = GameController::ins.get();
-    if (engine::CameraBrain* brain = gc ? gc->cameraDirector.get() : nullptr) brain->defaultBlendTime = seconds;
-}
-
 void FadePanel(float alpha) {
-    GamePlayUI* hud = Hud();
+    GamePlayUI* hud = CurrentHud();
     engine::GameObject* panel = hud ? hud->panelNotClick.get() : nullptr;
     auto* image = panel ? panel->GetComponent<engine::Image>() : nullptr;
     if (!image) return;
@@ -67,7 +52,7 @@ engine::Routine PaperMap2::IePaper() {
     if (engine::BoxCollider* box = boxCollider.get()) box->SetEnabled(false);
     changeColorElevator->SetEnabled(false);  // required: an absent renderer stops the scene here
     setAciveObj->SetActive(false);           // required
-    if (GamePlayUI* hud = Hud()) {
+    if (GamePlayUI* hud = CurrentHud()) {
         SetActive(hud->condition, true);
         SetActive(hud->panelNotClick, true);
         if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
@@ -75,7 +60,7 @@ engine::Routine PaperMap2::IePaper() {
             stick->SetInput({0, 0});
         }
     }
-    SetBlend(0.3f);
+    SetCameraBlendTime(0.3f);
     SetActive(lullavee, true);
     co_await engine::WaitForSeconds(3);
 
@@ -83,19 +68,17 @@ engine::Routine PaperMap2::IePaper() {
         SetActive(gc->handControl, false);
         SetActive(gc->remoteControl, false);
     }
-    Play(PreConsts::AUDIO_LULLAVEEHIT);
-    if (GamePlayUI* hud = Hud()) hud->UpdateTextSpeech(PreConsts::SPEECH_Whatthe, "");
+    PlayNamedSound(PreConsts::AUDIO_LULLAVEEHIT);
+    ShowHudSpeech(PreConsts::SPEECH_Whatthe);
     FadePanel(1);
-    if (GamePlayUI* hud = Hud()) SetActive(hud->condition, false);
+    if (GamePlayUI* hud = CurrentHud()) SetActive(hud->condition, false);
     SetActive(camEnd, true);
-    if (GameController* gc = GameController::ins.get())
-        if (PlayerMovement* pm = gc->playerMovement.get())
-            if (SetCamControl* look = pm->setCamControl.get()) look->SetCamTargetFalse();
+    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
     co_await engine::WaitForSeconds(2);
 
-    Play(PreConsts::AUDIO_LULLAVEEVOICE);
+    PlayNamedSound(PreConsts::AUDIO_LULLAVEEVOICE);
     FadePanel(0);
-    SetBlend(3);
+    SetCameraBlendTime(3);
     SetActive(camEnd, false);
     SetActive(cam1, true);
     co_await engine::WaitForSeconds(3);
@@ -104,7 +87,7 @@ engine::Routine PaperMap2::IePaper() {
     SetActive(cam2, true);
     co_await engine::WaitForSeconds(14);
 
-    SetBlend(0.5f);
+    SetCameraBlendTime(0.5f);
     GameController* gc = GameController::ins.get();
     GameManager* gm = GameManager::ins.get();
     const int maps = gm ? gm->mapCount() : 0;

@@ -3,22 +3,12 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
 #include "game/core/ProgressRules.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
-
-namespace {
-
-void Play(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
-
-}  // namespace
 
 void Rocket::Reflect(engine::Reflector& r) {
     Items::Reflect(r);
@@ -27,13 +17,11 @@ void Rocket::Reflect(engine::Reflector& r) {
 
 void Rocket::HitRocketMap3() {
     LogOnceEvent(Prefs::FB_FIRECRACKERS_MAP3);
-    if (UIManager* ui = UIManager::ins.get())
-        if (GamePlayUI* hud = ui->gamePlay.get())
-            hud->UpdateTextSpeech(PreConsts::SPEECH_HerewegoHopeitwillleavesomethingforme, "");
+    ShowHudSpeech(PreConsts::SPEECH_HerewegoHopeitwillleavesomethingforme);
     if (engine::Transform* b = bullet.get()) b->gameObject()->SetActive(true);
     gameObject()->tag = PreConsts::TAG_UNTAGGED;
     if (engine::GameObject* vfx = vfxExplosion.get()) vfx->SetActive(true);
-    Play(PreConsts::AUDIO_PLAYROCKET);
+    PlayNamedSound(PreConsts::AUDIO_PLAYROCKET);
     if (!bullet || !targetBullet) return;
 
     engine::Ref<Rocket> self(this);
@@ -48,7 +36,7 @@ void Rocket::HitRocketMap3() {
             if (engine::GameObject* shown = me->setAciveObj.get()) shown->SetActive(true);
             for (const auto& ref : me->setActiveCondition)
                 if (engine::GameObject* go = ref.get()) go->SetActive(false);
-            Play(PreConsts::AUDIO_EXPLOSIONROCKET);
+            PlayNamedSound(PreConsts::AUDIO_EXPLOSIONROCKET);
         });
 }
 

@@ -18,8 +18,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenStick.h"
 #include "engine/ui/Text.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
@@ -30,23 +30,9 @@
 #include "game/services/ManagerAds.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/TutorialController.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 namespace {
-
-void PlaySound(const char* name) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(name);
-}
-
-GamePlayUI* Hud() {
-    UIManager* ui = UIManager::ins.get();
-    return ui ? ui->gamePlay.get() : nullptr;
-}
-
-void Speech(const char* line) {
-    if (GamePlayUI* hud = Hud()) hud->UpdateTextSpeech(line, "");
-}
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
     if (engine::GameObject* g = go.get()) g->SetActive(active);
@@ -62,7 +48,7 @@ const engine::Color kToyGrey(0.5f, 0.5f, 0.5f, 1);
 
 /// Greys the HUD icon of toy record i and writes its count, when the HUD has them.
 void ShowToyRecord(size_t i, int number, bool grey, bool white) {
-    GamePlayUI* hud = Hud();
+    GamePlayUI* hud = CurrentHud();
     if (!hud) return;
     const auto index = static_cast<long long>(i);
     if (engine::Image* icon = engine::At(hud->itemFutile, index, "itemFutile").get()) {
@@ -114,7 +100,7 @@ void SelectionManager::Update() {
                 _selection = t;
                 Items* item = go->GetComponent<Items>();
                 if (item && item->checkAnalytics == CheckAnalytics::KEYTUTORIALS && Prefs::TUTORIAL == 0) {
-                    if (GamePlayUI* hud = Hud()) SetActive(hud->popupTutorialUse, true);
+                    if (GamePlayUI* hud = CurrentHud()) SetActive(hud->popupTutorialUse, true);
                     ReleaseJoystick();
                 }
                 showUse = true;
@@ -132,7 +118,7 @@ void SelectionManager::Update() {
 }
 
 void SelectionManager::ReleaseJoystick() {
-    GamePlayUI* hud = Hud();
+    GamePlayUI* hud = CurrentHud();
     if (!hud) return;
     if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
         stick->SetInput({0, 0});
@@ -183,7 +169,7 @@ void SelectionManager::Shoot() {
         case StatusItem::GAMECONDITION: DispatchGameCondition(*item); break;
         case StatusItem::SETACTIVE: DispatchSetActive(*item); break;
         case StatusItem::ITEMFUTILE: {
-            PlaySound(PreConsts::AUDIO_COLLECTITEM);
+            PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
             const int id = item->id;
             if (GameManager* gm = GameManager::ins.get()) gm->ItemFutile(id);
             world().Destroy(go);
@@ -205,7 +191,7 @@ void SelectionManager::DispatchPick(Items& item, TypeItem kind) {
     engine::GameObject* go = item.gameObject();
     switch (item.typeItem) {
         case TypeItem::KEY: {
-            PlaySound(PreConsts::AUDIO_PICKKEY);
+            PlayNamedSound(PreConsts::AUDIO_PICKKEY);
             PickUnordered(item, kind);
             item.SpeechItemMap();
             // The card stays active, invisible and untappable: the routine its CheckSetActive
@@ -217,23 +203,23 @@ void SelectionManager::DispatchPick(Items& item, TypeItem kind) {
         }
         case TypeItem::REMOTECONTROL:
         case TypeItem::HANDCONTROL:
-            PlaySound(PreConsts::AUDIO_COLLECTITEM);
+            PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
             PickUnordered(item, kind);
             go->SetActive(false);
             break;
         case TypeItem::PAPER:
-            PlaySound(PreConsts::AUDIO_COLLECTITEM);
+            PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
             item.SetPaperMap2();
             break;
         case TypeItem::ROCKET:
-            PlaySound(PreConsts::AUDIO_COLLECTITEM);
-            if (GamePlayUI* hud = Hud()) hud->ControlPickUpRocket();
+            PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
+            if (GamePlayUI* hud = CurrentHud()) hud->ControlPickUpRocket();
             if (mc) mc->rocketCurrent = 1;
             go->SetActive(false);
             break;
         case TypeItem::NEEDLES:
-            PlaySound(PreConsts::AUDIO_COLLECTITEM);
-            if (GamePlayUI* hud = Hud()) SetActive(hud->conditionsMap3, true);
+            PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
+            if (GamePlayUI* hud = CurrentHud()) SetActive(hud->conditionsMap3, true);
             if (mc) mc->needlesCurrent = 1;
             go->SetActive(false);
             for (const auto& target : item.setActiveCondition)
@@ -242,18 +228,18 @@ void SelectionManager::DispatchPick(Items& item, TypeItem kind) {
         case TypeItem::BIRDS: {
             engine::GameObject* bird = gc ? gc->birdsControl.get() : nullptr;
             if (bird && bird->activeSelf()) {
-                PlaySound(PreConsts::AUDIO_NOTOPENDOORKEY);
-                Speech(PreConsts::SPEECH_Bringthebirdtothenestbeforecontinuecatching);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                ShowHudSpeech(PreConsts::SPEECH_Bringthebirdtothenestbeforecontinuecatching);
                 break;
             }
             LogOnceEvent(Prefs::FB_PICK_UP_BIRDS_MAP3);
-            PlaySound(PreConsts::AUDIO_PICKBIRDS);
+            PlayNamedSound(PreConsts::AUDIO_PICKBIRDS);
             if (bird) bird->SetActive(true);
             go->SetActive(false);
             break;
         }
         case TypeItem::MONSTERS:
-            PlaySound(PreConsts::AUDIO_PULLBLOOD);
+            PlayNamedSound(PreConsts::AUDIO_PULLBLOOD);
             if (mc) mc->mlBottleBlood += item.id > 6 ? 0.3f : 0.1f;
             go->tag = PreConsts::TAG_UNTAGGED;  // one sample per monster
             item.PickUpBloodMonsters();
@@ -285,7 +271,7 @@ void SelectionManager::PickUnordered(Items& item, TypeItem kind) {
     }
     const int k = static_cast<int>(kind);
     ItemCount(*gc, k) += 1;
-    GamePlayUI* hud = Hud();
+    GamePlayUI* hud = CurrentHud();
     if (hud) hud->ControlItemPickUp(k);
     if (kind != TypeItem::KEY) {
         SetActive(item.setAciveObj, false);
@@ -310,7 +296,7 @@ void SelectionManager::DispatchAnim(Items& item) {
     GameController* gc = GameController::ins.get();
     switch (item.typeButton) {
         case TypeButton::ButtonNotKeyDoor:
-            PlaySound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
             if (item.canPickUp) return;
             if (item.objToys) MoveItemCheckToys(item);
             else item.MoveDoor();
@@ -319,7 +305,7 @@ void SelectionManager::DispatchAnim(Items& item) {
             if (item.canPickUp || !gc) return;
             int& keys = KeyCount(*gc, item.id);
             if (keys >= 1) {
-                PlaySound(PreConsts::AUDIO_OPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
                 if (item.objToys) {
                     MoveItemCheckToys(item);
                     return;
@@ -330,19 +316,19 @@ void SelectionManager::DispatchAnim(Items& item) {
                 item.SpeechItemMap();
                 keys -= 1;
                 ItemCount(*gc, static_cast<int>(item.typeItem)) -= 1;
-                if (GamePlayUI* hud = Hud()) hud->UpdateKeyRight();
+                if (GamePlayUI* hud = CurrentHud()) hud->UpdateKeyRight();
             } else {
-                PlaySound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
                 SetActive(item.adsObjToys, true);
             }
             break;
         }
         case TypeButton::ButtonMoveObj:
-            PlaySound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
             item.MoveObj();
             break;
         case TypeButton::ButtonElevator:
-            PlaySound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
             item.MoveElevator();
             for (const auto& monster : item.controlEnemy) {
                 EnemyController* enemy = monster.get();
@@ -354,7 +340,7 @@ void SelectionManager::DispatchAnim(Items& item) {
             break;
         case TypeButton::ButtonRotation:
             item.RotationObj();
-            PlaySound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
             break;
         case TypeButton::ButtonDoorAds: {
             ManagerAds* ads = ManagerAds::ins.get();
@@ -375,11 +361,11 @@ void SelectionManager::DispatchAnim(Items& item) {
 void SelectionManager::DispatchRelease(Items& item) {
     switch (item.typeItem) {
         case TypeItem::BIRDS: item.ReleaseBirds(); break;
-        case TypeItem::NEEDLES: PlaySound(PreConsts::AUDIO_OPENDOORKEY); break;
+        case TypeItem::NEEDLES: PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY); break;
         case TypeItem::ROCKET:
             if (MapController* mc = MapController::ins.get()) mc->rocketCurrent = 0;
             item.gameObject()->SetActive(false);
-            if (GamePlayUI* hud = Hud()) SetActive(hud->itemRocket, false);
+            if (GamePlayUI* hud = CurrentHud()) SetActive(hud->itemRocket, false);
             item.HitRocketMap3();
             break;
         default: break;
@@ -410,24 +396,24 @@ void SelectionManager::DispatchSetActive(Items& item) {
             if (!gc) return;
             int& keys = KeyCount(*gc, item.id);
             if (keys < 1) {
-                PlaySound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
                 return;
             }
             ItemCount(*gc, 0) -= 1;
             keys -= 1;
             item.SetActiveObj();
-            if (GamePlayUI* hud = Hud()) hud->UpdateKeyRight();
-            PlaySound(PreConsts::AUDIO_OPENDOORKEY);
+            if (GamePlayUI* hud = CurrentHud()) hud->UpdateKeyRight();
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
             break;
         }
         case TypeButton::ButtonACTIVEMINIGAME1: {
             if (!gc) return;
             int& keys = KeyCount(*gc, item.id);
             if (keys < 1) {
-                PlaySound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
             } else {
                 item.CheckAnalyticsMoveAnim();
-                Speech(PreConsts::SPEECH_Aretherankimageonthewallrelatedtothesedesks);
+                ShowHudSpeech(PreConsts::SPEECH_Aretherankimageonthewallrelatedtothesedesks);
                 ItemCount(*gc, 0) -= 1;
                 keys -= 1;
                 if (auto* box = item.boxCollider.get()) box->SetEnabled(false);
@@ -441,7 +427,7 @@ void SelectionManager::DispatchSetActive(Items& item) {
                         if (auto* box = desk->boxCollider.get()) box->SetEnabled(true);
                         if (desk->changeColorElevator) desk->IndicatorEmissionWhite();
                     }
-                    PlaySound(PreConsts::AUDIO_OPENDOORKEY);
+                    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
                 }
             }
             // Marked used even without a card: the panel takes one tap only.
@@ -451,7 +437,7 @@ void SelectionManager::DispatchSetActive(Items& item) {
         case TypeButton::ButtonActiveButton1Map2:
             item.SetActiveButton1Map2();
             item.CheckAnalyticsMoveAnim();
-            if (item.setTextCondition) Speech(PreConsts::SPEECH_Itstoodarkhereonlytheleftbuttonisactive);
+            if (item.setTextCondition) ShowHudSpeech(PreConsts::SPEECH_Itstoodarkhereonlytheleftbuttonisactive);
             break;
         case TypeButton::ButtonActiveButton2Map2: item.SetActiveButton2Map2(); break;
         default: break;
@@ -543,7 +529,7 @@ void SelectionManager::ShowRewardsDoor(engine::Ref<Items> itemRef) {
     for (const auto& target : item->setActiveCondition) SetActive(target, false);
     if (gc) {
         gc->showRewards = true;
-        if (GamePlayUI* hud = Hud()) hud->UpdateTextConditionNone();
+        if (GamePlayUI* hud = CurrentHud()) hud->UpdateTextConditionNone();
         ItemCount(*gc, 0) = 0;
         KeyCount(*gc, item->id) = 0;
     }

@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/MapController.h"
 #include "game/core/ProgressRules.h"
@@ -20,8 +21,7 @@ void BoxEndGame::OnTriggerEnter(engine::Collider& other) {
 
 engine::Routine BoxEndGame::IEEndGame() {
     TriggerVolume::SetActive(cam, true);
-    if (UIManager* ui = UIManager::ins.get())
-        if (GamePlayUI* hud = ui->gamePlay.get()) TriggerVolume::SetActive(hud->uIEndGame, true);
+    if (GamePlayUI* hud = CurrentHud()) TriggerVolume::SetActive(hud->uIEndGame, true);
     TriggerVolume::CamControlOff();
     TriggerVolume::SetDefaultBlend(kExitSeconds);
     co_await engine::WaitForSeconds(kExitSeconds);

@@ -10,8 +10,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
@@ -29,19 +29,9 @@ using engine::WaitForSeconds;
 
 namespace {
 
-void Play(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
-
 Transform* PlayerTransform() {
-    GameController* gc = GameController::ins.get();
-    PlayerMovement* pm = gc ? gc->playerMovement.get() : nullptr;
+    PlayerMovement* pm = CurrentPlayer();
     return pm ? pm->transform() : nullptr;
-}
-
-MapController* CurrentMap() {
-    GameController* gc = GameController::ins.get();
-    return gc ? gc->mapController.get() : nullptr;
 }
 
 }  // namespace
@@ -153,7 +143,7 @@ void EnemyController::ChangeTarget() {
 
 void EnemyController::AdvancePatrol() {
     // The patrol turns at the map's pointMoveAI count, not at the path set's own length.
-    MapController* map = CurrentMap();
+    MapController* map = CurrentMapController();
     if (!map) return;
     const int last = static_cast<int>(map->pointMoveAI.size()) - 1;
     bool reverse = reverseMove;
@@ -230,7 +220,7 @@ void EnemyController::StartKillSounds() {
     case MonsterName::STANDSTILL:
         if (type == MonsterType::THUDRA) {
             LogOnceEvent(Prefs::FB_LOSE_THUDRA_MAP1);
-            if (AudioManager* audio = AudioManager::ins.get()) audio->StopOther(PreConsts::AUDIO_IMPACTDOORTHUDRA);
+            StopNamedSound(PreConsts::AUDIO_IMPACTDOORTHUDRA);
         }
         break;
     case MonsterName::NONE: break;
@@ -276,7 +266,7 @@ engine::Routine EnemyController::IeEndGame() {
 
 void EnemyController::LoseStep() {
     GameController* gc = GameController::ins.get();
-    MapController* map = CurrentMap();
+    MapController* map = CurrentMapController();
     if (map)
         for (const auto& obj : map->setActiveTrueObj)
             if (engine::GameObject* go = obj.get()) go->SetActive(false);
@@ -288,36 +278,36 @@ void EnemyController::LoseStep() {
 
 engine::Routine EnemyController::IeSoundBirdsKill() {
     co_await WaitForSeconds(0.2);
-    Play(PreConsts::AUDIO_BIRDSKILL);
+    PlayNamedSound(PreConsts::AUDIO_BIRDSKILL);
     co_await WaitForSeconds(0.8);
-    Play(PreConsts::AUDIO_BIRDSKILL);
+    PlayNamedSound(PreConsts::AUDIO_BIRDSKILL);
     for (int i = 0; i < 3; ++i) {
         co_await WaitForSeconds(0.2);
-        Play(PreConsts::AUDIO_BIRDSKILL);
+        PlayNamedSound(PreConsts::AUDIO_BIRDSKILL);
     }
 }
 
 engine::Routine EnemyController::IeSoundRedMonster() {
-    Play(PreConsts::AUDIO_BEFOREKILLMAP3);
+    PlayNamedSound(PreConsts::AUDIO_BEFOREKILLMAP3);
     co_await WaitForSeconds(1);
-    Play(PreConsts::AUDIO_BLUEKILL);
+    PlayNamedSound(PreConsts::AUDIO_BLUEKILL);
     co_await WaitForSeconds(0.3);
-    Play(PreConsts::AUDIO_BLUEKILL);
+    PlayNamedSound(PreConsts::AUDIO_BLUEKILL);
     co_await WaitForSeconds(0.3);
-    Play(PreConsts::AUDIO_BLUEKILL);
+    PlayNamedSound(PreConsts::AUDIO_BLUEKILL);
 }
 
 engine::Routine EnemyController::IeSoundBlueMonster() {
     co_await WaitForSeconds(0.2);
-    Play(PreConsts::AUDIO_BLUEKILL);
+    PlayNamedSound(PreConsts::AUDIO_BLUEKILL);
     co_await WaitForSeconds(0.8);
-    Play(PreConsts::AUDIO_BLUEKILL);
+    PlayNamedSound(PreConsts::AUDIO_BLUEKILL);
     co_await WaitForSeconds(0.4);
-    Play(PreConsts::AUDIO_BLUEKILL);
+    PlayNamedSound(PreConsts::AUDIO_BLUEKILL);
 }
 
 engine::Routine EnemyController::IeSoundGriskKill() {
-    Play(PreConsts::AUDIO_GRISKKILL);
+    PlayNamedSound(PreConsts::AUDIO_GRISKKILL);
     co_await WaitForSeconds(1);
 }
 

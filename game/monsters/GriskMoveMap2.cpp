@@ -5,35 +5,25 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/player/PlayerMovement.h"
 
 namespace game {
 
-namespace {
-
-PlayerMovement* Player() {
-    GameController* gc = GameController::ins.get();
-    return gc ? gc->playerMovement.get() : nullptr;
-}
-
-}  // namespace
-
 void GriskMoveMap2::Start() {
-    if (PlayerMovement* pm = Player()) targetPlayer = pm->transform();
+    if (PlayerMovement* pm = CurrentPlayer()) targetPlayer = pm->transform();
 }
 
 void GriskMoveMap2::OnEnable() {
     engine::Rigidbody* body = rb.get();
     if (!body) return;
-    if (PlayerMovement* pm = Player()) targetPlayer = pm->transform();
+    if (PlayerMovement* pm = CurrentPlayer()) targetPlayer = pm->transform();
     body->SetVelocity({0, 40, 0});
 }
 
 void GriskMoveMap2::Update() {
     if (!checkMove) return;
-    PlayerMovement* pm = Player();
-    if (SetCamControl* look = pm ? pm->setCamControl.get() : nullptr)
+    if (SetCamControl* look = CurrentPlayerLook())
         transform()->SetRotation(engine::Transform::EulerToQuat({0, look->tempCamTarget.y, 0}));
     engine::Transform* player = targetPlayer.get();
     if (!player) return;

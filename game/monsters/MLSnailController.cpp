@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/player/CameraShake.h"
@@ -26,25 +27,12 @@ using engine::WaitForSeconds;
 
 namespace {
 
-void Play(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
-
-void Stop(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->StopOther(sound);
-}
-
 void StopVoice() {
     if (AudioManager* audio = AudioManager::ins.get()) audio->StopVoiceSnail();
 }
 
-GamePlayUI* Hud() {
-    UIManager* ui = UIManager::ins.get();
-    return ui ? ui->gamePlay.get() : nullptr;
-}
-
 engine::Image* PanelImage() {
-    GamePlayUI* hud = Hud();
+    GamePlayUI* hud = CurrentHud();
     engine::GameObject* panel = hud ? hud->panelNotClick.get() : nullptr;
     return panel ? panel->GetComponent<engine::Image>() : nullptr;
 }
@@ -99,7 +87,7 @@ void MLSnailController::IdleSnail() {
     StopAllRoutines();
     SetWatch(false);
     SetCanMove(false);
-    Stop(PreConsts::AUDIO_SNAILSTEP);
+    StopNamedSound(PreConsts::AUDIO_SNAILSTEP);
     SetBool(PreConsts::ANIM_ROTATIONEYES, false);
     SetBool(PreConsts::ANIM_RUN, false);
 }
@@ -119,14 +107,14 @@ void MLSnailController::AttackSnail() {
     StopVoice();
     SetWatch(false);
     SetCanMove(false);
-    Stop(PreConsts::AUDIO_SNAILSTEP);
+    StopNamedSound(PreConsts::AUDIO_SNAILSTEP);
     SetBool(PreConsts::ANIM_ROTATIONEYES, false);
     SetBool(PreConsts::ANIM_RUN, false);
 }
 
 void MLSnailController::AnimAndSoundKill() {
     if (engine::Animator* a = anim.get()) a->Play(PreConsts::ANIM_ATTACK);
-    Play(PreConsts::AUDIO_SNAILKILL);
+    PlayNamedSound(PreConsts::AUDIO_SNAILKILL);
 }
 
 engine::Routine MLSnailController::MovePhase(float& tMove) {
@@ -143,7 +131,7 @@ engine::Routine MLSnailController::MovePhase(float& tMove) {
 
 engine::Routine MLSnailController::EyesPhase(float& tRotationEyes, bool runDuringEyes) {
     while (tRotationEyes > 0) {
-        Stop(PreConsts::AUDIO_SNAILSTEP);
+        StopNamedSound(PreConsts::AUDIO_SNAILSTEP);
         if (runDuringEyes) SetBool(PreConsts::ANIM_RUN, true);
         SetBool(PreConsts::ANIM_ROTATIONEYES, true);
         SetWatch(false);
@@ -156,7 +144,7 @@ engine::Routine MLSnailController::EyesPhase(float& tRotationEyes, bool runDurin
 engine::Routine MLSnailController::IeMoveSnail() {
     float tMove = timeMove;
     float tRotationEyes = timeRotationEyes;
-    Play(PreConsts::AUDIO_SNAILSTEP);
+    PlayNamedSound(PreConsts::AUDIO_SNAILSTEP);
     co_await MovePhase(tMove);
     co_await EyesPhase(tRotationEyes, false);
     // Two empty phases would restart the cycle within the same frame for ever.
@@ -168,7 +156,7 @@ engine::Routine MLSnailController::IeIdleAndMoveSnail() {
     float tMove = timeMove;
     float tRotationEyes = timeRotationEyes;
     co_await EyesPhase(tRotationEyes, true);
-    Play(PreConsts::AUDIO_SNAILSTEP);
+    PlayNamedSound(PreConsts::AUDIO_SNAILSTEP);
     co_await MovePhase(tMove);
     if (!(timeMove > 0) && !(timeRotationEyes > 0)) co_await engine::NextFrame();
     StartRoutine(IeIdleAndMoveSnail(), "IeIdleAndMoveSnail");
@@ -210,11 +198,10 @@ void MLSnailController::CheckKill(engine::Collider& other) {
 
 engine::Routine MLSnailController::IeEndGame() {
     PlayerMovement* pm = caught_.get();
-    if (!pm)
-        if (GameController* gc = GameController::ins.get()) pm = gc->playerMovement.get();
+    if (!pm) pm = CurrentPlayer();
     if (pm)
         if (SetCamControl* look = pm->setCamControl.get()) look->tempCamTarget = glm::vec3(0);
-    if (GamePlayUI* hud = Hud()) {
+    if (GamePlayUI* hud = CurrentHud()) {
         if (engine::GameObject* panel = hud->panelNotClick.get()) panel->SetActive(true);
         if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
             stick->ShowBackground(false);
@@ -225,8 +212,7 @@ engine::Routine MLSnailController::IeEndGame() {
     co_await WaitForSeconds(kLungeDelay);
 
     pm = caught_.get();
-    if (!pm)
-        if (GameController* gc = GameController::ins.get()) pm = gc->playerMovement.get();
+    if (!pm) pm = CurrentPlayer();
     Transform* player = pm ? pm->transform() : nullptr;
     if (!player) {
         // The player is gone: nobody to lunge at, but the chapter is still lost.
@@ -267,7 +253,7 @@ void MLSnailController::FadeToLose() {
 
 void MLSnailController::FinishLose() {
     GameController* gc = GameController::ins.get();
-    MapController* map = gc ? gc->mapController.get() : nullptr;
+    MapController* map = CurrentMapController();
     if (map)
         for (const auto& obj : map->setActiveTrueObj)
             if (engine::GameObject* go = obj.get()) go->SetActive(false);

@@ -1,17 +1,17 @@
 #include "game/monsters/SetCaptainQuorrin.h"
 
 #include "engine/scene/ComponentRegistry.h"
-#include "game/audio/AudioManager.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 
 namespace game {
 
 void SetCaptainQuorrin::AudioCaptainQuorrinKill1() {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_CAPTAINQUORRINKILL1);
+    PlayNamedSound(PreConsts::AUDIO_CAPTAINQUORRINKILL1);
 }
 
 void SetCaptainQuorrin::AudioCaptainQuorrinKill2() {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_CAPTAINQUORRINKILL2);
+    PlayNamedSound(PreConsts::AUDIO_CAPTAINQUORRINKILL2);
 }
 
 }  // namespace game

@@ -5,8 +5,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/ui/UIManager.h"
@@ -29,13 +29,13 @@ void SetGrisk::HideObj() {
 }
 
 void SetGrisk::AudioGriskKill() {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_GRISKKILL);
+    PlayNamedSound(PreConsts::AUDIO_GRISKKILL);
 }
 
 engine::Routine SetGrisk::IELoseGame() {
     // Latched first: the frame that starts the kill must not start a second one.
     checkLose = true;
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_SCAREGRISK);
+    PlayNamedSound(PreConsts::AUDIO_SCAREGRISK);
     if (engine::GameObject* model = griskParent.get())
         if (auto* source = model->GetComponent<engine::AudioSource>()) source->SetEnabled(false);
     engine::Ref<SetGrisk> self(this);

@@ -4,12 +4,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
-#include "game/player/PlayerMovement.h"
-#include "game/ui/GamePlayUI.h"
+#include "game/player/SetCamControl.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -21,17 +20,14 @@ void SetSilentMap3::OnTriggerEnter(engine::Collider& other) {
         StartRoutine(IEAttackSilent(), "IEAttackSilent");
         return;
     }
-    if (UIManager* ui = UIManager::ins.get())
-        if (GamePlayUI* hud = ui->gamePlay.get()) hud->UpdateTextSpeech(PreConsts::SPEECH_wowisitstillalive, "");
+    ShowHudSpeech(PreConsts::SPEECH_wowisitstillalive);
     if (engine::AudioSource* source = audioCaptainQuorrin.get()) source->SetEnabled(true);
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_CAPTAINQUORRINSTART);
+    PlayNamedSound(PreConsts::AUDIO_CAPTAINQUORRINSTART);
     if (engine::Animator* a = anim.get()) a->SetBool(PreConsts::ANIM_RUN, true);
 }
 
 engine::Routine SetSilentMap3::IEAttackSilent() {
-    if (GameController* gc = GameController::ins.get())
-        if (PlayerMovement* pm = gc->playerMovement.get())
-            if (SetCamControl* look = pm->setCamControl.get()) look->SetCamTargetFalse();
+    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
     if (engine::GameObject* c = cam.get()) c->SetActive(true);
     co_await engine::WaitForSeconds(1);
     if (engine::Animator* a = anim.get()) a->SetBool(PreConsts::ANIM_ATTACK, true);

@@ -2,28 +2,17 @@
 
 #include "engine/data/ContentCheckRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/audio/AudioManager.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
-
-namespace {
-
-void Play(const char* sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
-
-}  // namespace
 
 void SetThudra::AnimStandUp() {
     if (engine::Animator* a = animatorThudra.get()) a->SetBool(PreConsts::ANIM_STANDUP, true);
 }
 
 void SetThudra::AnimRoar() {
-    if (UIManager* ui = UIManager::ins.get())
-        if (GamePlayUI* hud = ui->gamePlay.get()) hud->UpdateTextSpeech(PreConsts::SPEECH_THTHUDRATOVINNowayRUN, "");
+    ShowHudSpeech(PreConsts::SPEECH_THTHUDRATOVINNowayRUN);
     if (engine::Animator* a = animatorThudra.get()) a->SetBool(PreConsts::ANIM_ROAR, true);
 }
 
@@ -40,10 +29,10 @@ engine::Routine SetThudra::IEAnimRun() {
     monster->monsterName = MonsterName::STANDSTILL;
 }
 
-void SetThudra::AudioRunThudra() { Play(PreConsts::AUDIO_THUDRARUN); }
-void SetThudra::AudioRoarThudra() { Play(PreConsts::AUDIO_THUDRAROAR); }
-void SetThudra::AudioThudraKill() { Play(PreConsts::AUDIO_THUDRAKILL); }
-void SetThudra::AudioFallThudra() { Play(PreConsts::AUDIO_THUDRAFALL); }
+void SetThudra::AudioRunThudra() { PlayNamedSound(PreConsts::AUDIO_THUDRARUN); }
+void SetThudra::AudioRoarThudra() { PlayNamedSound(PreConsts::AUDIO_THUDRAROAR); }
+void SetThudra::AudioThudraKill() { PlayNamedSound(PreConsts::AUDIO_THUDRAKILL); }
+void SetThudra::AudioFallThudra() { PlayNamedSound(PreConsts::AUDIO_THUDRAFALL); }
 
 // The run goes to the monster's first point.
 SH_REGISTER_CONTENT_CHECK("thudra run", [](engine::ContentCheckContext& ctx) {

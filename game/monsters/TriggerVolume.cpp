@@ -4,15 +4,12 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/CameraBrain.h"
 #include "engine/scene/Component.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
-#include "game/player/PlayerMovement.h"
 #include "game/player/SetCamControl.h"
-#include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -43,20 +40,11 @@ void TriggerVolume::LoseStep() {
     if (MapController* map = MapController::ins.get()) map->gameObject()->SetActive(false);
 }
 
-void TriggerVolume::ShowSpeech(std::string_view line) {
-    if (UIManager* ui = UIManager::ins.get())
-        if (GamePlayUI* hud = ui->gamePlay.get()) hud->UpdateTextSpeech(std::string(line), "");
-}
+void TriggerVolume::ShowSpeech(std::string_view line) { ShowHudSpeech(std::string(line)); }
 
-void TriggerVolume::Play(std::string_view sound) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(sound);
-}
+void TriggerVolume::Play(std::string_view sound) { PlayNamedSound(sound); }
 
-SetCamControl* TriggerVolume::PlayerLook() {
-    GameController* gc = GameController::ins.get();
-    PlayerMovement* pm = gc ? gc->playerMovement.get() : nullptr;
-    return pm ? pm->setCamControl.get() : nullptr;
-}
+SetCamControl* TriggerVolume::PlayerLook() { return CurrentPlayerLook(); }
 
 void TriggerVolume::CamControlOff() {
     if (SetCamControl* look = PlayerLook()) look->SetCamTargetFalse();
@@ -66,10 +54,7 @@ void TriggerVolume::CamControlOn() {
     if (SetCamControl* look = PlayerLook()) look->SetCamTargetTrue();
 }
 
-void TriggerVolume::SetDefaultBlend(float seconds) {
-    GameController* gc = GameController::ins.get();
-    if (engine::CameraBrain* brain = gc ? gc->cameraDirector.get() : nullptr) brain->defaultBlendTime = seconds;
-}
+void TriggerVolume::SetDefaultBlend(float seconds) { SetCameraBlendTime(seconds); }
 
 void TriggerVolume::SetActive(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* go = object.get()) go->SetActive(on);

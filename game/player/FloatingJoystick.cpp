@@ -2,8 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/ComfortPrefs.h"
 #include "game/core/PreConsts.h"
@@ -28,8 +28,7 @@ void SetRemoteWalking(bool on) {
     if (engine::Animator* a = RemoteAnim()) a->SetEnabled(on);
 }
 bool HandBusy() {
-    GameController* gc = GameController::ins.get();
-    PlayerMovement* pm = gc ? gc->playerMovement.get() : nullptr;
+    PlayerMovement* pm = CurrentPlayer();
     return pm && pm->animHand;
 }
 }  // namespace
@@ -53,7 +52,7 @@ void FloatingJoystick::OnPointerDown(const engine::PointerEventData& e) {
     // (another one holds the stick) gets none of the additions.
     OnScreenStick::OnPointerDown(e);
     if (!Holds(e.pointerId)) return;
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_STEP);
+    PlayNamedSound(PreConsts::AUDIO_STEP);
     if (Prefs::SAVE_REMOTECONTROL == 1) SetRemoteWalking(true);
     if (Prefs::SAVE_HANDCONTROL == 1) SetHandRun(1);
 }
@@ -70,7 +69,7 @@ void FloatingJoystick::OnPointerUp(const engine::PointerEventData& e) {
     if (!holder) return;
     if (Prefs::SAVE_REMOTECONTROL == 1) SetRemoteWalking(false);
     if (Prefs::SAVE_HANDCONTROL == 1) SetHandRun(0);
-    if (AudioManager* audio = AudioManager::ins.get()) audio->StopOther(PreConsts::AUDIO_STEP);
+    StopNamedSound(PreConsts::AUDIO_STEP);
 }
 
 void FloatingJoystick::SetAnimRunPlayer() {

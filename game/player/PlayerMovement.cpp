@@ -9,11 +9,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -37,8 +36,7 @@ void PlayerMovement::OnEnable() {
         handControl = gc->handControl;
     }
     if (engine::Camera* main = engine::Camera::main()) cam = main->transform();
-    if (UIManager* ui = UIManager::ins.get())
-        if (GamePlayUI* hud = ui->gamePlay.get()) joystick = hud->floatingJoystick;
+    if (GamePlayUI* hud = CurrentHud()) joystick = hud->floatingJoystick;
 }
 
 void PlayerMovement::Update() {
@@ -83,7 +81,7 @@ void PlayerMovement::Update() {
 
 void PlayerMovement::Jump() {
     if (!isGrounded) return;
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(PreConsts::AUDIO_JUMP);
+    PlayNamedSound(PreConsts::AUDIO_JUMP);
     // A gravity pointing up would ask for the root of a negative number: no lift then.
     velocity.y = std::sqrt(std::max(0.0f, jumpHeight * -2.0f * gravity));
 }

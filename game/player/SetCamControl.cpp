@@ -8,28 +8,23 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/OnScreenStick.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
 #include "game/player/FixedTouchField.h"
 #include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
 namespace {
-GamePlayUI* Hud() {
-    UIManager* ui = UIManager::ins.get();
-    return ui ? ui->gamePlay.get() : nullptr;
-}
 engine::OnScreenStick* HudStick() {
-    GamePlayUI* hud = Hud();
+    GamePlayUI* hud = CurrentHud();
     return hud ? hud->floatingJoystick.get() : nullptr;
 }
 // The HUD's look pad while it is shown: a hidden pad keeps its last travel, which must not turn on.
 FixedTouchField* LookPad() {
-    GamePlayUI* hud = Hud();
+    GamePlayUI* hud = CurrentHud();
     FixedTouchField* pad = hud ? hud->fixedTouchField.get() : nullptr;
     return pad && pad->isActiveAndEnabled() ? pad : nullptr;
 }
@@ -54,7 +49,7 @@ void SetCamControl::SetCamTargetFalse() {
         if (Prefs::SAVE_HANDCONTROL == 1)
             if (engine::Animator* a = gc->animhandControl.get()) a->SetInteger(PreConsts::ANIM_CHANGEANIMRUN, 0);
     }
-    if (AudioManager* audio = AudioManager::ins.get()) audio->StopOther(PreConsts::AUDIO_STEP);
+    StopNamedSound(PreConsts::AUDIO_STEP);
     if (engine::OnScreenStick* stick = HudStick()) {
         stick->SetInput(glm::vec2(0.0f));
         stick->ShowBackground(false);

@@ -11,12 +11,11 @@
 #include "engine/sdk/AdMediationService.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Attribution.h"
-#include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
 #include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -27,11 +26,6 @@ using engine::ImpressionData;
 using engine::OfferwallCredit;
 
 namespace {
-GamePlayUI* Hud() {
-    UIManager* ui = UIManager::ins.get();
-    return ui ? ui->gamePlay.get() : nullptr;
-}
-
 // One text per event argument for the handlers' log lines.
 std::string Detail(bool available) { return available ? "available" : "not available"; }
 std::string Detail(const std::string& instanceId) { return "instance " + instanceId; }
@@ -225,11 +219,11 @@ engine::Routine ManagerAds::Countdown() {
         co_await engine::WaitForSeconds(1);
         timeShowAdsInGame -= 1;
         float left = timeShowAdsInGame;
-        GamePlayUI* hud = Hud();
+        GamePlayUI* hud = CurrentHud();
         if (hud && left <= 3) hud->ShowAdsInGame(true, left > 0 ? left : 0);
         // At or below zero: a remainder that skipped past 0 still fires instead of stalling.
         if (left <= 0) {
-            if ((hud = Hud())) hud->ShowAdsInGame(false, 0);
+            if ((hud = CurrentHud())) hud->ShowAdsInGame(false, 0);
             ShowInterstitial();
         }
     }
@@ -259,8 +253,8 @@ void ManagerAds::PreShow() {
         if (engine::Animator* a = gc->animRemoteControl.get()) a->SetEnabled(false);
     if (Prefs::SAVE_HANDCONTROL == 1 && gc)
         if (engine::Animator* a = gc->animhandControl.get()) a->SetInteger(PreConsts::ANIM_CHANGEANIMRUN, 0);
-    if (AudioManager* audio = AudioManager::ins.get()) audio->StopOther(PreConsts::AUDIO_STEP);
-    if (GamePlayUI* hud = Hud())
+    StopNamedSound(PreConsts::AUDIO_STEP);
+    if (GamePlayUI* hud = CurrentHud())
         if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
             stick->SetInput({0, 0});
             stick->ShowBackground(false);

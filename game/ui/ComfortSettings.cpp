@@ -6,9 +6,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/ComfortPrefs.h"
+#include "game/core/GameLinks.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/ScreenSteps.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -20,8 +20,7 @@ const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 }  // namespace
 
 int ComfortSettings::OwnDeadZonePercent() {
-    UIManager* ui = UIManager::ins.get();
-    GamePlayUI* hud = ui ? ui->gamePlay.get() : nullptr;
+    GamePlayUI* hud = CurrentHud();
     engine::OnScreenStick* stick = hud ? hud->floatingJoystick.get() : nullptr;
     return stick ? static_cast<int>(std::lround(stick->deadZone * 100.0f)) : 0;
 }

@@ -5,10 +5,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/ScreenSteps.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -48,8 +48,7 @@ void ItemRewardsPopup::GrantMissionItem() {
     TheNumberOfItems& items = engine::At(gc->theNumberOfItems, numMissions, "theNumberOfItems");
     items.number += 1;
     if (items.number >= items.quantityToReach) gc->showRewards = true;
-    if (UIManager* ui = UIManager::ins.get())
-        if (GamePlayUI* hud = ui->gamePlay.get()) hud->UpdateItemRight0s(numMissions);
+    if (GamePlayUI* hud = CurrentHud()) hud->UpdateItemRight0s(numMissions);
     MapController* mc = gc->mapController.get();
     if (!mc) return;
     for (const auto& copy : engine::At(mc->itemCondition, numConditions, "itemCondition").itemObjects) {
@@ -65,7 +64,7 @@ void ItemRewardsPopup::GrantMissionItem() {
 
 void ItemRewardsPopup::GrantColourCardHint() {
     GameController* gc = GameController::ins.get();
-    MapController* mc = gc ? gc->mapController.get() : nullptr;
+    MapController* mc = CurrentMapController();
     if (mc) {
         if (engine::GameObject* unsolved = engine::At(mc->imgChangeColorPre, 0, "imgChangeColorPre").get())
             unsolved->SetActive(false);

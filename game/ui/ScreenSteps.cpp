@@ -4,6 +4,7 @@
 #include "engine/sdk/Analytics.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/ProgressRules.h"
 #include "game/services/ManagerAds.h"
@@ -15,13 +16,9 @@ void ScreenSteps::Click() {
     if (AudioManager* audio = AudioManager::ins.get()) audio->Click();
 }
 
-void ScreenSteps::PlaySound(std::string_view name) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(name);
-}
+void ScreenSteps::PlaySound(std::string_view name) { PlayNamedSound(name); }
 
-void ScreenSteps::StopSound(std::string_view name) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->StopOther(name);
-}
+void ScreenSteps::StopSound(std::string_view name) { StopNamedSound(name); }
 
 void ScreenSteps::ShowUI(MenuUI menu) {
     if (UIManager* ui = UIManager::ins.get()) ui->ShowUI(menu);

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
 #include "game/ui/TutorialController.h"
@@ -15,10 +16,6 @@ namespace game {
 namespace {
 
 constexpr const char* kFlickerRoutine = "NhapNhay";
-
-void PlaySound(const char* name) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(name);
-}
 
 engine::Image* CoverImage(const engine::Ref<engine::GameObject>& cover) {
     engine::GameObject* go = cover.get();
@@ -89,12 +86,12 @@ void TutorialsUI::CutScene1() {
     engine::Ref<TutorialsUI> self(this);
     engine::Ref<engine::Image> ref(image);
     FadeCover(image, engine::Color(0, 0, 0, 0), 0.6f).OnComplete([self, ref] {
-        PlaySound(PreConsts::AUDIO_TUTORIALSCHILD3);
+        PlayNamedSound(PreConsts::AUDIO_TUTORIALSCHILD3);
         if (!ref) return;
         FadeCover(ref.get(), engine::Color(0, 0, 0, 0), 2.5f).OnComplete([self] {
             // A skip hides the first scene meanwhile: its sound and flicker then never start.
             if (!self || !self->tuto1 || !self->tuto1->activeSelf()) return;
-            PlaySound(PreConsts::AUDIO_TUTORIALSNEXTSCENE);
+            PlayNamedSound(PreConsts::AUDIO_TUTORIALSNEXTSCENE);
             if (self->gameObject()->activeInHierarchy()) self->StartRoutine(self->IENhapNhay(), kFlickerRoutine);
         });
     });

@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/OnScreenStick.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/items/SelectionManager.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/PlayerMovement.h"
@@ -32,11 +32,6 @@ namespace app::bot {
 namespace {
 
 bool Shown(const engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
-
-game::GamePlayUI* Hud() {
-    game::UIManager* ui = game::UIManager::ins.get();
-    return ui ? ui->gamePlay.get() : nullptr;
-}
 
 // The first button under `root` whose click calls a method of that name.
 engine::GameObject* ButtonCalling(engine::GameObject* root, std::string_view method) {
@@ -65,8 +60,7 @@ const std::vector<std::string>& GameView::ScreenNames() {
 }
 
 game::PlayerMovement* GameView::player() const {
-    if (game::GameController* gc = game::GameController::ins.get())
-        if (game::PlayerMovement* pm = gc->playerMovement.get()) return pm;
+    if (game::PlayerMovement* pm = game::CurrentPlayer()) return pm;
     return world_.FindObjectOfType<game::PlayerMovement>();
 }
 
@@ -86,12 +80,12 @@ game::SetCamControl* GameView::look() const {
 engine::OnScreenStick* GameView::stick() const {
     if (game::PlayerMovement* pm = player())
         if (engine::OnScreenStick* s = pm->joystick.get()) return s;
-    game::GamePlayUI* hud = Hud();
+    game::GamePlayUI* hud = game::CurrentHud();
     return hud ? hud->floatingJoystick.get() : nullptr;
 }
 
 game::FixedTouchField* GameView::lookPad() const {
-    game::GamePlayUI* hud = Hud();
+    game::GamePlayUI* hud = game::CurrentHud();
     if (hud && hud->fixedTouchField) return hud->fixedTouchField.get();
     return world_.FindObjectOfType<game::FixedTouchField>();
 }
@@ -129,7 +123,7 @@ engine::GameObject* GameView::TapTarget(std::string_view name) const {
         return name == "use" ? sel->useButton.get() : sel->needles.get();
     }
     if (name == "jump" || name == "pause") {
-        game::GamePlayUI* hud = Hud();
+        game::GamePlayUI* hud = game::CurrentHud();
         return hud ? ButtonCalling(hud->gameObject(), name == "jump" ? "Jump" : "PauseGame") : nullptr;
     }
     return world_.Find(name);
@@ -163,7 +157,7 @@ std::string GameView::ShownScreens() const {
 }
 
 std::string GameView::SpeechText() const {
-    game::GamePlayUI* hud = Hud();
+    game::GamePlayUI* hud = game::CurrentHud();
     if (!hud || !Shown(hud)) return "";
     engine::GameObject* panel = hud->panelTextConditions.get();
     engine::Text* text = hud->textConditions.get();

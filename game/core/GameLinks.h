@@ -1,0 +1,39 @@
+#pragma once
+// The look-ups through the managers' slots that many game parts make the same way. Each one
+// tests every slot and link on the way and quietly does nothing (or answers nullptr) when one
+// is empty, so a part can run with only some managers loaded.
+#include <string>
+#include <string_view>
+
+namespace game {
+
+class GamePlayUI;
+class MapController;
+class PlayerMovement;
+class SetCamControl;
+
+/// Plays the named sound through the AudioManager; nothing when there is none.
+void PlayNamedSound(std::string_view name);
+
+/// Stops the named sound through the AudioManager; nothing when there is none.
+void StopNamedSound(std::string_view name);
+
+/// The UIManager's gameplay screen, or nullptr when the UIManager or its screen is missing.
+GamePlayUI* CurrentHud();
+
+/// Shows `line` as the HUD's speech with no second line; nothing when there is no HUD.
+void ShowHudSpeech(const std::string& line);
+
+/// The GameController's player, or nullptr when the GameController or its player is missing.
+PlayerMovement* CurrentPlayer();
+
+/// The player's camera look, or nullptr when the GameController, player or look is missing.
+SetCamControl* CurrentPlayerLook();
+
+/// The GameController's loaded map, or nullptr when the GameController or its map is missing.
+MapController* CurrentMapController();
+
+/// Sets the camera director's default blend time; nothing without a GameController or director.
+void SetCameraBlendTime(float seconds);
+
+}  // namespace game
