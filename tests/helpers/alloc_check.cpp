@@ -108,17 +108,14 @@ int main(int argc, char** argv) {
     }
     long total = 0;
     for (int chapter = 0; chapter < 3; ++chapter) {
-        auto session = StartGame();
-        if (!session) return 2;
-        engine::World& world = session->world();
-        std::string why;
-        if (!StepToHome(world) || !ApplyMapOverrides(world, why)) {
-            std::fprintf(stderr, "alloc_check: no home screen %s\n", why.c_str());
+        HomeGame home = StartAtHome();
+        if (!home.session) return 2;  // StartGame has said why
+        if (!home.controller) {
+            std::fprintf(stderr, "alloc_check: %s\n", home.why.c_str());
             return 2;
         }
-        game::GameController* gc = game::GameController::ins.get();
-        if (!gc) return 2;
-        gc->PlayChapter(chapter);
+        engine::World& world = home.session->world();
+        home.controller->PlayChapter(chapter);
         for (int i = 0; i < 120; ++i) world.Step(1.0 / 60.0);  // creation, first uses, caches filling
         // The start-up's remote-config fetch ends on a worker thread at a wall-clock moment and
         // then writes its cache once: an event, not the steady frame. Wait for it to settle.
@@ -144,7 +141,7 @@ int main(int argc, char** argv) {
         total += n;
         std::printf("alloc_check: %-28s %ld allocations in %d steady frames (%.2f per frame)\n",
                     ChapterLabel(chapter).c_str(), n, frames, static_cast<double>(n) / frames);
-        session.reset();
+        home.session.reset();
     }
     // Call sites, busiest first; a stack's first two frames are this file's.
     std::sort(gSites, gSites + gSiteCount, [](const Site& a, const Site& b) { return a.count > b.count; });

@@ -32,9 +32,7 @@ inline engine::AnalyticsUploaderOptions QuickUploaderOptions(const std::string& 
 }
 
 /// A collector URL on 127.0.0.1 that nothing listens on.
-inline std::string ClosedCollectorUrl() {
-    return "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/";
-}
+inline std::string ClosedCollectorUrl() { return LoopbackHttpServer::ClosedUrl("/"); }
 
 /// The "event" names of a JSON-lines analytics log, in the order they were written.
 inline std::vector<std::string> LoggedEventNames(const std::filesystem::path& file) {

@@ -99,8 +99,7 @@ TEST(HttpClientTest, DoesNotFollowRedirects) {
 TEST(HttpClientTest, CanConnectOpensAConnectionWithoutARequest) {
     LoopbackHttpServer server([](const HttpExchange&) { return HttpReply{}; });
     EXPECT_TRUE(CurlHttpClient().CanConnect(server.Url("/"), 1, nullptr));
-    EXPECT_FALSE(CurlHttpClient().CanConnect("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/",
-                                             1, nullptr));
+    EXPECT_FALSE(CurlHttpClient().CanConnect(LoopbackHttpServer::ClosedUrl("/"), 1, nullptr));
     EXPECT_EQ(server.requests(), 0);
 }
 

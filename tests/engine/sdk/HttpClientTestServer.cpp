@@ -33,6 +33,8 @@ int Listen(int& port) {
     return fd;
 }
 
+std::string LoopbackUrl(int port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
 const char* Reason(int status) {
     switch (status) {
         case 200: return "OK";
@@ -59,9 +61,7 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     ::close(listenFd_);
 }
 
-std::string LoopbackHttpServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-}
+std::string LoopbackHttpServer::Url(const std::string& path) const { return LoopbackUrl(port_, path); }
 
 int LoopbackHttpServer::requests() const {
     std::lock_guard lock(mutex_);
@@ -79,6 +79,8 @@ int LoopbackHttpServer::ClosedPort() {
     ::close(fd);
     return port;
 }
+
+std::string LoopbackHttpServer::ClosedUrl(const std::string& path) { return LoopbackUrl(ClosedPort(), path); }
 
 void LoopbackHttpServer::Serve() {
     while (!stop_) {

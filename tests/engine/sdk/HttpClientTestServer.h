@@ -52,6 +52,8 @@ public:
 
     /// A port of 127.0.0.1 that nothing listens on.
     static int ClosedPort();
+    /// "http://127.0.0.1:<ClosedPort()><path>": a URL nothing answers on.
+    static std::string ClosedUrl(const std::string& path);
 
 private:
     void Serve();

@@ -31,9 +31,7 @@ protected:
         return o;
     }
     /// A URL on 127.0.0.1 that nothing listens on.
-    static std::string ClosedUrl(const std::string& path) {
-        return "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + path;
-    }
+    static std::string ClosedUrl(const std::string& path) { return LoopbackHttpServer::ClosedUrl(path); }
 
     /// Fetches and steps frames until the completion comes; empty if it never does.
     std::optional<engine::FetchTaskState> Fetch(std::chrono::seconds expiry = std::chrono::seconds(0)) {

@@ -105,7 +105,7 @@ TEST_F(RemoteConfigReaderTest, SetsTheIntervalOnlyFromAPositiveWholeNumber) {
 }
 
 TEST_F(RemoteConfigReaderTest, NoConnectionMeansSixtySecondsAndOneLine) {
-    Build("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/config");
+    Build(LoopbackHttpServer::ClosedUrl("/config"));
     ASSERT_TRUE(UntilLines(1));
     StepSeconds(3);
     EXPECT_EQ(ReaderLines(), std::vector<std::string>{"Error. Check internet connection!"});

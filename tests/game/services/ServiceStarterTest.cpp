@@ -110,7 +110,7 @@ TEST_F(ServiceStarterTest, VisibilityCallbackSetsTheTimeScale) {
 
 TEST_F(ServiceStarterTest, StartUpWithoutAConnection) {
     RemoteConfigOptions o;
-    o.url = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/config";
+    o.url = LoopbackHttpServer::ClosedUrl("/config");
     o.connectTimeoutSeconds = 0.3;
     RemoteConfig::Of(*world).Configure(o);
     // The start scene's order: the ad manager, the starter, the reader.
