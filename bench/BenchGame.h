@@ -24,6 +24,8 @@
 #include "app/common/AppOptions.h"
 #include "app/common/GameStartup.h"
 #include "app/common/bot/GameView.h"
+#include "bench/BenchStats.h"
+#include "engine/base/DataDir.h"
 #include "engine/base/Debug.h"
 #include "engine/data/ContentLibrary.h"
 #include "engine/scene/World.h"
@@ -32,35 +34,6 @@
 #include "game/core/MapController.h"
 
 namespace benchgame {
-
-using Clock = std::chrono::steady_clock;
-
-/// Microseconds between two clock readings.
-inline double Us(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-/// Median, 99th percentile and worst of a sample.
-struct Stats {
-    double median = 0, p99 = 0, worst = 0, mean = 0;
-    size_t count = 0;
-};
-
-/// Sorts a copy; nearest-rank percentiles.
-inline Stats Summarise(std::vector<double> v) {
-    Stats s;
-    s.count = v.size();
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
-    s.median = at(0.5);
-    s.p99 = at(0.99);
-    s.worst = v.back();
-    double sum = 0;
-    for (double x : v) sum += x;
-    s.mean = sum / static_cast<double>(v.size());
-    return s;
-}
 
 /// Peak resident set of this process so far, in MB.
 inline double PeakRssMb() {
@@ -80,10 +53,12 @@ inline std::filesystem::path FreshDataDir() {
         return true;
     }();
     (void)cleanup;
-    std::string pattern = (std::filesystem::temp_directory_path() / "shiverhall-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return std::filesystem::temp_directory_path();
-    made.push_back(pattern);
-    return pattern;
+    try {
+        made.push_back(engine::MakeFreshTempDir("shiverhall-bench").string());
+    } catch (const std::exception&) {
+        return std::filesystem::temp_directory_path();
+    }
+    return made.back();
 }
 
 /// Map template names from SHIVERHALL_BENCH_MAPS (empty: keep the chapter table's).

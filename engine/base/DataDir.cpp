@@ -3,11 +3,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include "engine/base/Debug.h"
+#include "engine/base/EngineError.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -49,6 +51,13 @@ fs::path PlayerDataDir(const std::optional<fs::path>& override) {
     fs::create_directories(dir, ec);
     if (ec) Debug::LogError("data dir: cannot create \"" + dir.string() + "\": " + ec.message());
     return dir;
+}
+
+fs::path MakeFreshTempDir(std::string_view prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw EngineError("cannot make a temporary folder \"" + pattern + "\": " + std::generic_category().message(errno));
+    return pattern;
 }
 
 }  // namespace engine

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -82,9 +81,13 @@ int main(int argc, char** argv) {
     }
     if (!(o.seconds > 0) || !(o.frameTime > 0)) return Usage();
 
-    std::random_device rd;
-    const auto dataDir = std::filesystem::temp_directory_path() / ("shiverhall-soak-" + std::to_string(rd()));
-    std::filesystem::create_directories(dataDir);
+    std::filesystem::path dataDir;
+    try {
+        dataDir = engine::MakeFreshTempDir("shiverhall-soak");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soak: %s\n", e.what());
+        return 1;
+    }
     std::vector<std::string> unexpected;
     int errorLines = 0;
     Debug::SetEchoToStderr(false);

@@ -1,19 +1,12 @@
 #include "app/common/bot/AutoplayRun.h"
 
 #include <cstdio>
-#include <random>
 
+#include "app/common/GameStartup.h"
 #include "app/common/bot/RouteLoader.h"
 #include "engine/base/DataDir.h"
 #include "engine/base/Debug.h"
-#include "engine/base/Random.h"
-#include "engine/data/ContentLibrary.h"
 #include "engine/scene/World.h"
-#include "engine/sdk/Analytics.h"
-#include "engine/sdk/Attribution.h"
-#include "engine/sdk/ServiceSettings.h"
-#include "engine/store/KeyValueStore.h"
-#include "game/core/Prefs.h"
 #include "game/ui/ChooseChapter.h"
 #include "game/ui/HomeUI.h"
 #include "game/ui/UIManager.h"
@@ -123,54 +116,26 @@ std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySet
 
 int RunAutoplay(const AppOptions& options) {
     using namespace engine;
-    std::filesystem::path dataDir;
+    AppOptions run = options;
     try {
-        if (options.dataDir) {
-            dataDir = PlayerDataDir(options.dataDir);
-        } else {
-            // A fresh store every run, so the result does not depend on anyone's saved progress.
-            std::random_device rd;
-            dataDir = std::filesystem::temp_directory_path() / ("shiverhall-autoplay-" + std::to_string(rd()));
-            std::filesystem::create_directories(dataDir);
-        }
+        // A fresh store every run, so the result does not depend on anyone's saved progress.
+        if (!run.dataDir) run.dataDir = MakeFreshTempDir("shiverhall-autoplay");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "shiverhall: %s\n", e.what());
         return 1;
     }
-    Debug::SetLogFile(dataDir / "shiverhall.log");
     // The console shows one line per chapter; everything else is in the log file.
     Debug::SetEchoToStderr(false);
     const int errorsBefore = Debug::ErrorCount();
-    Random::Seed(options.seed);
-    auto world = std::make_unique<World>();
-    auto& content = world->Service<ContentLibrary>();
-    if (options.contentDir) content.SetRoot(*options.contentDir);
-    ContentErrors errors;
-    auto scenes = content.LoadBuildList(errors);
-    if (!errors.empty() || scenes.empty()) {
-        for (const auto& line : errors.lines()) std::fprintf(stderr, "%s\n", line.c_str());
-        std::fprintf(stderr, "shiverhall: the content is broken (%zu errors); not starting\n", errors.lines().size());
-        return 1;
-    }
-    auto store = KeyValueStore::Open(dataDir / kStoreFileName);
-    if (!store) {
-        std::fprintf(stderr, "shiverhall: the progress store in %s cannot be opened\n", dataDir.c_str());
-        return 1;
-    }
-    game::Prefs::Bind(store.get());
-    ServiceSettings::SetDataDir(dataDir);
-    Analytics::SetSink(std::make_shared<JsonLinesAnalytics>(dataDir / "analytics.jsonl"));
-    Attribution::SetSink(std::make_shared<JsonLinesAttribution>(dataDir / "attribution.jsonl"));
-
-    world->SetScenes(std::move(scenes));
-    world->LoadSceneNow(0);
+    int status = 0;
+    std::unique_ptr<GameSession> session = GameSession::Start(run, nullptr, status);
+    if (!session) return status;
 
     AutoplaySettings settings;
     if (options.contentDir) settings.routesDir = *options.contentDir / "routes";
     settings.frameTime = options.frameTime;
     std::string homeError;
-    std::vector<ChapterOutcome> outcomes = PlayChapters(*world, settings, homeError);
-    int status = 0;
+    std::vector<ChapterOutcome> outcomes = PlayChapters(session->world(), settings, homeError);
     if (outcomes.empty()) {
         std::printf("autoplay: the home screen never showed: %s\n", homeError.c_str());
         status = 1;
@@ -180,14 +145,8 @@ int RunAutoplay(const AppOptions& options) {
         if (o.kind == ChapterOutcome::Kind::Failed || o.kind == ChapterOutcome::Kind::BadRoute) status = 1;
     }
     std::printf("autoplay: %d errors logged; log and store in %s\n", Debug::ErrorCount() - errorsBefore,
-                dataDir.c_str());
+                run.dataDir->c_str());
     std::fflush(stdout);
-
-    world.reset();
-    game::Prefs::Bind(nullptr);
-    store.reset();
-    Analytics::SetSink(nullptr);
-    Attribution::SetSink(nullptr);
     return status;
 }
 
