@@ -215,12 +215,9 @@ void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend)
         glFinish();  // count the rasterising, not just the submitting
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) {
-        return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
+    const benchgame::Stats s = benchgame::Summarise(std::move(ms));
+    state.counters["median_ms"] = s.median;
+    state.counters["p99_ms"] = s.p99;
     const auto& stats = backend.lastFrameStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["meshes_drawn"] = stats.meshesDrawn;

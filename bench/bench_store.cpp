@@ -10,6 +10,7 @@
 #include <vector>
 #include <string>
 
+#include "bench/BenchStats.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace {
@@ -52,13 +53,12 @@ void BM_CommitLatency(benchmark::State& state) {
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (!ok) return state.SkipWithError("write failed");
     }
-    std::sort(us.begin(), us.end());
-    auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<size_t>(q * static_cast<double>(us.size())))]; };
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["worst_us"] = us.back();
-    std::printf("store  committed write: median %.1f us  p99 %.1f us  worst %.1f us  (%zu writes, %s)\n", at(0.5), at(0.99),
-                us.back(), us.size(), t.dir.c_str());
+    const benchgame::Stats s = benchgame::Summarise(us);
+    state.counters["median_us"] = s.median;
+    state.counters["p99_us"] = s.p99;
+    state.counters["worst_us"] = s.worst;
+    std::printf("store  committed write: median %.1f us  p99 %.1f us  worst %.1f us  (%zu writes, %s)\n", s.median, s.p99,
+                s.worst, s.count, t.dir.c_str());
 }
 BENCHMARK(BM_CommitLatency)->Iterations(2000)->UseRealTime();
 

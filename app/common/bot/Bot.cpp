@@ -69,17 +69,9 @@ void Bot::Start(Route route) {
     lastRealtime_ = startedAt_;
     unaskedAdSince_ = -1;
     ads_.Refresh();
-    adClosedBeforeStep_ = ads_.closed();
-    adRewardedBeforeStep_ = ads_.rewarded();
-    rewardedOpenedBeforeStep_ = ads_.rewardedOpened();
     Log("route " + route_.source + ": " + std::to_string(route_.steps.size()) + " steps");
     if (route_.steps.empty()) EndRoute(true, "");
     else BeginStep();
-}
-
-void Bot::Stop() {
-    fingers_.ReleaseAll();
-    if (running()) result_.state = BotResult::State::Idle;
 }
 
 const BotResult& Bot::Run(double frameTime, double maxSeconds) {
@@ -106,9 +98,10 @@ void Bot::BeginStep() {
     run_ = StepRun{};
     run_.startedAt = world_.time.realtimeSinceStartup;
     run_.deadline = run_.startedAt + step.timeout;
-    run_.adClosedAtStart = adClosedBeforeStep_;
-    run_.adRewardedAtStart = adRewardedBeforeStep_;
-    run_.rewardedOpenedAtStart = rewardedOpenedBeforeStep_;
+    // The counts as of the last refresh, which the step's first frame compares against.
+    run_.adClosedAtStart = ads_.closed();
+    run_.adRewardedAtStart = ads_.rewarded();
+    run_.rewardedOpenedAtStart = ads_.rewardedOpened();
     run_.progressAt = run_.startedAt;
     run_.movedAt = run_.startedAt;
     if (auto feet = view_.playerFeet()) run_.progressFrom = *feet;
@@ -173,9 +166,6 @@ void Bot::Frame() {
         std::snprintf(buf, sizeof buf, "%.2f", now - run_.startedAt);
         Log("step " + std::to_string(step.index) + " done in " + buf + " s");
         ++result_.stepsDone;
-        adClosedBeforeStep_ = ads_.closed();
-        adRewardedBeforeStep_ = ads_.rewarded();
-        rewardedOpenedBeforeStep_ = ads_.rewardedOpened();
         if (++current_ >= route_.steps.size()) EndRoute(true, "");
         else BeginStep();
     }
@@ -402,7 +392,7 @@ Bot::Tick Bot::Face(const RouteStep& step) {
     const float dYaw = WrapDegrees(want.y - look->tempCamTarget.y);
 
     engine::GameObject* centre = view_.CentreTarget();
-    const bool aimed = target ? IsSelfOrDescendant(centre, target) : std::fabs(dPitch) < 1.5f && std::fabs(dYaw) < 1.5f;
+    const bool aimed = target ? centre && centre->transform.IsChildOf(&target->transform) : std::fabs(dPitch) < 1.5f && std::fabs(dYaw) < 1.5f;
     char buf[160];
     std::snprintf(buf, sizeof buf, "look pitch %.1f yaw %.1f, wanted %.1f %.1f", look->tempCamTarget.x,
                   look->tempCamTarget.y, want.x, want.y);

@@ -62,8 +62,6 @@ public:
 
     /// Starts playing a route from its first step (a route already running is dropped).
     void Start(Route route);
-    /// Stops, lifting every finger.
-    void Stop();
     /// Where the route stands.
     const BotResult& result() const { return result_; }
     /// True while a route is being played.
@@ -135,9 +133,6 @@ private:
     double startedAt_ = 0;
     double lastRealtime_ = 0;
     double unaskedAdSince_ = -1;
-    int adClosedBeforeStep_ = 0;
-    int adRewardedBeforeStep_ = 0;
-    int rewardedOpenedBeforeStep_ = 0;
 };
 
 }  // namespace app::bot

@@ -46,12 +46,6 @@ engine::GameObject* ButtonCalling(engine::GameObject* root, std::string_view met
 
 }  // namespace
 
-bool IsSelfOrDescendant(const engine::GameObject* go, const engine::GameObject* ancestor) {
-    for (; go; go = go->parent())
-        if (go == ancestor) return true;
-    return false;
-}
-
 const std::vector<std::string>& GameView::ScreenNames() {
     static const std::vector<std::string> names = {"Loading", "HomeUI",      "GamePlay", "LoseUI",   "WinUI",
                                                    "WinFullChapterUI", "TutorialsUI", "Pause", "Settings",

@@ -74,14 +74,8 @@ public:
     /// The overlay's close button, or nullptr.
     engine::GameObject* adCloseButton() const;
 
-    /// The world it reads.
-    engine::World& world() const { return world_; }
-
 private:
     engine::World& world_;
 };
-
-/// Whether `go` is `ancestor` or lies under it.
-bool IsSelfOrDescendant(const engine::GameObject* go, const engine::GameObject* ancestor);
 
 }  // namespace app::bot

@@ -22,14 +22,8 @@ public:
     /// The point to walk towards now (the goal itself when there is no mesh).
     glm::vec3 Next(const engine::NavMesh* mesh, const glm::vec3& feet, double now);
 
-    /// How the last plan ended; Complete when walking straight without a mesh.
-    engine::NavPathStatus status() const { return status_; }
-    /// Whether a mesh was used for the last plan.
-    bool onMesh() const { return onMesh_; }
     /// The last plan's end (the reachable point nearest the goal when it was partial).
     glm::vec3 planEnd() const { return corners_.empty() ? goal_ : corners_.back(); }
-    /// The last plan's corners.
-    const std::vector<glm::vec3>& corners() const { return corners_; }
     /// A few words on the plan, for failure messages; `within` is how near the goal counts.
     std::string Describe(float within) const;
 

@@ -41,7 +41,7 @@ UiPoint LocateTapPoint(engine::World& world, engine::GameObject& target) {
             if (p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y) continue;
             onScreen = true;
             engine::GameObject* hit = events->RaycastTop(p);
-            if (hit && IsSelfOrDescendant(hit, &target)) {
+            if (hit && hit->transform.IsChildOf(&target.transform)) {
                 out.point = p;
                 return out;
             }
