@@ -1,5 +1,6 @@
 #include "app/common/PauseKey.h"
 
+#include "app/common/ButtonCalling.h"
 #include "engine/ui/Button.h"
 #include "game/ui/GamePlayUI.h"
 
@@ -14,10 +15,7 @@ int PauseKey::Install(engine::World& world) {
 engine::Button* PauseKey::FindPauseButton(engine::World& world) {
     auto* hud = world.FindObjectOfType<game::GamePlayUI>();
     if (!hud || !hud->isActiveAndEnabled()) return nullptr;
-    for (engine::Button* button : hud->gameObject()->GetComponentsInChildren<engine::Button>())
-        for (const engine::MethodBinding& b : button->onClick)
-            if (b.method == kPauseMethod && b.target.get() == hud) return button;
-    return nullptr;
+    return ButtonCalling(*hud->gameObject(), kPauseMethod, /*includeInactive=*/false, hud);
 }
 
 bool PauseKey::Press(engine::World& world) {

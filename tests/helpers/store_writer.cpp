@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "engine/store/KeyValueStore.h"
-#include "../engine/store/StoreWriterSequence.h"
+#include "tests/engine/store/StoreWriterSequence.h"
 
 namespace {
 

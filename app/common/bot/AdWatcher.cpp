@@ -28,16 +28,16 @@ void AdWatcher::Refresh() {
     if (!now) return;
     mediation_ = now;
     engine::AdMediationEvents& e = now->events;
-    auto opened = opened_, closed = closed_, rewarded = rewarded_, rewardedOpened = rewardedOpened_;
-    ids_[0] = e.interstitialOpened.AddListener([opened] { ++*opened; });
-    ids_[1] = e.rewardedAdOpened.AddListener([opened, rewardedOpened](const engine::AdInfo&) {
-        ++*opened;
-        ++*rewardedOpened;
+    std::shared_ptr<Counts> counts = counts_;
+    ids_[0] = e.interstitialOpened.AddListener([counts] { ++counts->opened; });
+    ids_[1] = e.rewardedAdOpened.AddListener([counts](const engine::AdInfo&) {
+        ++counts->opened;
+        ++counts->rewardedOpened;
     });
-    ids_[2] = e.interstitialClosed.AddListener([closed] { ++*closed; });
-    ids_[3] = e.rewardedAdClosed.AddListener([closed](const engine::AdInfo&) { ++*closed; });
+    ids_[2] = e.interstitialClosed.AddListener([counts] { ++counts->closed; });
+    ids_[3] = e.rewardedAdClosed.AddListener([counts](const engine::AdInfo&) { ++counts->closed; });
     ids_[4] = e.rewardedAdRewarded.AddListener(
-        [rewarded](const engine::AdPlacement&, const engine::AdInfo&) { ++*rewarded; });
+        [counts](const engine::AdPlacement&, const engine::AdInfo&) { ++counts->rewarded; });
 }
 
 }  // namespace app::bot

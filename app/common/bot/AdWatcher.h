@@ -24,25 +24,28 @@ public:
     void Refresh();
 
     /// Full-screen advertisements opened (counts run from construction).
-    int opened() const { return *opened_; }
+    int opened() const { return counts_->opened; }
     /// Full-screen advertisements closed.
-    int closed() const { return *closed_; }
+    int closed() const { return counts_->closed; }
     /// Rewards granted.
-    int rewarded() const { return *rewarded_; }
+    int rewarded() const { return counts_->rewarded; }
     /// Rewarded videos opened since it started.
-    int rewardedOpened() const { return *rewardedOpened_; }
+    int rewardedOpened() const { return counts_->rewardedOpened; }
 
 private:
+    struct Counts {
+        int opened = 0;
+        int closed = 0;
+        int rewarded = 0;
+        int rewardedOpened = 0;
+    };
     void Unsubscribe();
 
     engine::World& world_;
     std::weak_ptr<engine::AdMediation> mediation_;
     int ids_[5] = {};
     // Shared with the listeners, which may outlive a Refresh.
-    std::shared_ptr<int> opened_ = std::make_shared<int>(0);
-    std::shared_ptr<int> closed_ = std::make_shared<int>(0);
-    std::shared_ptr<int> rewarded_ = std::make_shared<int>(0);
-    std::shared_ptr<int> rewardedOpened_ = std::make_shared<int>(0);
+    std::shared_ptr<Counts> counts_ = std::make_shared<Counts>();
 };
 
 }  // namespace app::bot

@@ -22,8 +22,6 @@
 namespace app::bot {
 namespace {
 
-float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 std::string Vec(const glm::vec3& v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
@@ -286,12 +284,12 @@ Bot::Tick Bot::Walk(const RouteStep& step) {
         }
         goal = target->transform.position();
     }
-    if (!run_.goalSet || Flat(goal, run_.goal) > 0.3f) {
+    if (!run_.goalSet || FlatDistance(goal, run_.goal) > 0.3f) {
         run_.goal = goal;
         run_.goalSet = true;
         run_.path.SetGoal(goal);
     }
-    const float dist = Flat(*feet, goal);
+    const float dist = FlatDistance(*feet, goal);
     if (dist <= step.within) {
         fingers_.ReleaseStick();
         fingers_.ReleaseLook();
@@ -320,7 +318,7 @@ Bot::Tick Bot::Walk(const RouteStep& step) {
     }
 
     // Stuck against something the plan does not know (a closed door, a monster): plan afresh.
-    if (Flat(*feet, run_.progressFrom) > 0.25f) {
+    if (FlatDistance(*feet, run_.progressFrom) > 0.25f) {
         run_.progressFrom = *feet;
         run_.progressAt = now;
         run_.movedAt = now;

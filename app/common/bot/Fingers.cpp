@@ -5,36 +5,37 @@
 
 namespace app::bot {
 
-void Fingers::Push(int finger, glm::vec2 p, int phase) {
-    world_.input.PushTouch(finger, p, static_cast<engine::TouchPhase>(phase));
+void Fingers::Push(int finger, glm::vec2 p, engine::TouchPhase phase) { world_.input.PushTouch(finger, p, phase); }
+
+void Fingers::LiftTap() {
+    if (!tap_) return;
+    lifted_ = true;
+    Push(kTapFinger, *tap_, engine::TouchPhase::Ended);
+    tap_.reset();
 }
 
 void Fingers::BeginFrame() {
     lifted_ = stickLifted_ = lookLifted_ = false;
-    if (tap_) {
-        lifted_ = true;
-        Push(kTapFinger, *tap_, static_cast<int>(engine::TouchPhase::Ended));
-        tap_.reset();
-    }
+    LiftTap();
 }
 
 void Fingers::HoldStick(glm::vec2 origin, glm::vec2 offset) {
     if (!stick_) {
         if (stickLifted_) return;
         stick_ = Held{origin, origin};
-        Push(kStickFinger, origin, static_cast<int>(engine::TouchPhase::Began));
+        Push(kStickFinger, origin, engine::TouchPhase::Began);
         return;  // the deflection follows from the next frame
     }
     glm::vec2 p = stick_->origin + offset;
     if (p != stick_->position) {
         stick_->position = p;
-        Push(kStickFinger, p, static_cast<int>(engine::TouchPhase::Moved));
+        Push(kStickFinger, p, engine::TouchPhase::Moved);
     }
 }
 
 void Fingers::ReleaseStick() {
     if (!stick_) return;
-    Push(kStickFinger, stick_->position, static_cast<int>(engine::TouchPhase::Ended));
+    Push(kStickFinger, stick_->position, engine::TouchPhase::Ended);
     stick_.reset();
     stickLifted_ = true;
 }
@@ -49,18 +50,18 @@ void Fingers::Drag(glm::vec2 origin, glm::vec2 delta, glm::vec2 boundsMin, glm::
         }
         if (delta != glm::vec2(0.0f)) {
             look_->position = p;
-            Push(kLookFinger, p, static_cast<int>(engine::TouchPhase::Moved));
+            Push(kLookFinger, p, engine::TouchPhase::Moved);
         }
         return;
     }
     if (lookLifted_) return;
     look_ = Held{origin, origin};
-    Push(kLookFinger, origin, static_cast<int>(engine::TouchPhase::Began));
+    Push(kLookFinger, origin, engine::TouchPhase::Began);
 }
 
 void Fingers::ReleaseLook() {
     if (!look_) return;
-    Push(kLookFinger, look_->position, static_cast<int>(engine::TouchPhase::Ended));
+    Push(kLookFinger, look_->position, engine::TouchPhase::Ended);
     look_.reset();
     lookLifted_ = true;
 }
@@ -68,17 +69,13 @@ void Fingers::ReleaseLook() {
 void Fingers::Tap(glm::vec2 p) {
     if (!canTap()) return;
     tap_ = p;
-    Push(kTapFinger, p, static_cast<int>(engine::TouchPhase::Began));
+    Push(kTapFinger, p, engine::TouchPhase::Began);
 }
 
 void Fingers::ReleaseAll() {
     ReleaseStick();
     ReleaseLook();
-    if (tap_) {
-        lifted_ = true;
-        Push(kTapFinger, *tap_, static_cast<int>(engine::TouchPhase::Ended));
-        tap_.reset();
-    }
+    LiftTap();
 }
 
 }  // namespace app::bot

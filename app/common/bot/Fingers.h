@@ -7,8 +7,9 @@
 #include <glm/vec2.hpp>
 
 namespace engine {
+enum class TouchPhase;
 class World;
-}
+}  // namespace engine
 
 namespace app::bot {
 
@@ -56,7 +57,9 @@ private:
         glm::vec2 origin;
         glm::vec2 position;
     };
-    void Push(int finger, glm::vec2 p, int phase);
+    void Push(int finger, glm::vec2 p, engine::TouchPhase phase);
+    // Lifts the tap finger when it is down.
+    void LiftTap();
 
     engine::World& world_;
     std::optional<Held> stick_;

@@ -1,5 +1,7 @@
 #include "app/common/bot/GameView.h"
 
+#include "app/common/ButtonCalling.h"
+#include "app/common/PauseKey.h"
 #include "engine/nav/NavigationService.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
@@ -33,23 +35,47 @@ namespace {
 
 bool Shown(const engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
 
-// The first button under `root` whose click calls a method of that name.
-engine::GameObject* ButtonCalling(engine::GameObject* root, std::string_view method) {
-    if (!root) return nullptr;
-    if (auto* b = root->GetComponent<engine::Button>())
-        for (const engine::MethodBinding& m : b->onClick)
-            if (m.method == method) return root;
-    for (engine::GameObject* child : root->children())
-        if (engine::GameObject* found = ButtonCalling(child, method)) return found;
-    return nullptr;
+// A screen of the UIManager's, shown when the manager is there and the screen's object active.
+template <auto Screen>
+bool UiShown(const engine::World&) {
+    game::UIManager* ui = game::UIManager::ins.get();
+    return ui && Shown((ui->*Screen).get());
 }
+
+// The same for a popup of the PopupManager's.
+template <auto Popup>
+bool PopupShown(const engine::World&) {
+    game::PopupManager* pm = game::PopupManager::ins.get();
+    return pm && Shown((pm->*Popup).get());
+}
+
+struct ScreenTest {
+    const char* name;
+    bool (*shown)(const engine::World&);
+};
+
+// Every name waitScreen accepts, in the order ShownScreens lists them.
+const ScreenTest kScreens[] = {
+    {"Loading", [](const engine::World& w) { return w.activeSceneIndex() == 0; }},
+    {"HomeUI", UiShown<&game::UIManager::homeUI>},
+    {"GamePlay", UiShown<&game::UIManager::gamePlay>},
+    {"LoseUI", UiShown<&game::UIManager::loseUI>},
+    {"WinUI", UiShown<&game::UIManager::winUI>},
+    {"WinFullChapterUI", UiShown<&game::UIManager::winFullChapterUI>},
+    {"TutorialsUI", UiShown<&game::UIManager::tutorialsUI>},
+    {"Pause", PopupShown<&game::PopupManager::pausePopup>},
+    {"Settings", PopupShown<&game::PopupManager::settingsPopup>},
+    {"ItemRewards", PopupShown<&game::PopupManager::itemRewardsPopup>},
+};
 
 }  // namespace
 
 const std::vector<std::string>& GameView::ScreenNames() {
-    static const std::vector<std::string> names = {"Loading", "HomeUI",      "GamePlay", "LoseUI",   "WinUI",
-                                                   "WinFullChapterUI", "TutorialsUI", "Pause", "Settings",
-                                                   "ItemRewards"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const ScreenTest& s : kScreens) out.emplace_back(s.name);
+        return out;
+    }();
     return names;
 }
 
@@ -118,33 +144,25 @@ engine::GameObject* GameView::TapTarget(std::string_view name) const {
     }
     if (name == "jump" || name == "pause") {
         game::GamePlayUI* hud = game::CurrentHud();
-        return hud ? ButtonCalling(hud->gameObject(), name == "jump" ? "Jump" : "PauseGame") : nullptr;
+        if (!hud) return nullptr;
+        // Hidden buttons count too: the tap then reports why it cannot reach them.
+        const char* method = name == "jump" ? "Jump" : PauseKey::kPauseMethod;
+        engine::Button* button = ButtonCalling(*hud->gameObject(), method, /*includeInactive=*/true);
+        return button ? button->gameObject() : nullptr;
     }
     return world_.Find(name);
 }
 
 bool GameView::ScreenShown(std::string_view name) const {
-    if (name == "Loading") return world_.activeSceneIndex() == 0;
-    if (game::UIManager* ui = game::UIManager::ins.get()) {
-        if (name == "HomeUI") return Shown(ui->homeUI.get());
-        if (name == "GamePlay") return Shown(ui->gamePlay.get());
-        if (name == "LoseUI") return Shown(ui->loseUI.get());
-        if (name == "WinUI") return Shown(ui->winUI.get());
-        if (name == "WinFullChapterUI") return Shown(ui->winFullChapterUI.get());
-        if (name == "TutorialsUI") return Shown(ui->tutorialsUI.get());
-    }
-    if (game::PopupManager* pm = game::PopupManager::ins.get()) {
-        if (name == "Pause") return Shown(pm->pausePopup.get());
-        if (name == "Settings") return Shown(pm->settingsPopup.get());
-        if (name == "ItemRewards") return Shown(pm->itemRewardsPopup.get());
-    }
+    for (const ScreenTest& s : kScreens)
+        if (name == s.name) return s.shown(world_);
     return false;
 }
 
 std::string GameView::ShownScreens() const {
     std::string out;
-    for (const std::string& name : ScreenNames())
-        if (ScreenShown(name)) out += (out.empty() ? "" : ", ") + name;
+    for (const ScreenTest& s : kScreens)
+        if (s.shown(world_)) out += std::string(out.empty() ? "" : ", ") + s.name;
     if (adOverlay())
         out += std::string(out.empty() ? "" : ", ") + (adIsRewarded() ? "rewarded video" : "advertisement");
     return out.empty() ? "none" : out;

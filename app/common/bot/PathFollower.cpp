@@ -1,12 +1,11 @@
 #include "app/common/bot/PathFollower.h"
 
-#include <cmath>
 #include <cstdio>
+
+#include "app/common/bot/Steering.h"
 
 namespace app::bot {
 namespace {
-
-float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // A corner closer than this counts as passed.
 constexpr float kCornerReached = 0.3f;
@@ -35,14 +34,14 @@ void PathFollower::Plan(const engine::NavMesh* mesh, const glm::vec3& feet, doub
         corners_.assign(1, goal_);
     }
     // The first corner is where the plan started: walking back to it would undo the progress.
-    if (corners_.size() > 1 && Flat(corners_.front(), feet) < 0.5f) corners_.erase(corners_.begin());
+    if (corners_.size() > 1 && FlatDistance(corners_.front(), feet) < 0.5f) corners_.erase(corners_.begin());
     next_ = 0;
 }
 
 glm::vec3 PathFollower::Next(const engine::NavMesh* mesh, const glm::vec3& feet, double now) {
     if (!planned_ || now - plannedAt_ >= kReplanSeconds) Plan(mesh, feet, now);
     if (corners_.empty()) return goal_;
-    while (next_ + 1 < corners_.size() && Flat(corners_[next_], feet) <= kCornerReached) ++next_;
+    while (next_ + 1 < corners_.size() && FlatDistance(corners_[next_], feet) <= kCornerReached) ++next_;
     return corners_[next_];
 }
 
@@ -52,7 +51,7 @@ std::string PathFollower::Describe(float within) const {
     char buf[160];
     const glm::vec3 e = planEnd();
     // The mesh snaps a goal beside it onto its edge and calls that path complete.
-    if (status_ == engine::NavPathStatus::Partial || Flat(e, goal_) > within) {
+    if (status_ == engine::NavPathStatus::Partial || FlatDistance(e, goal_) > within) {
         std::snprintf(buf, sizeof buf, "the goal is not reachable on the mesh; nearest reachable point "
                       "(%.2f, %.2f, %.2f)",
                       e.x, e.y, e.z);

@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/common/bot/AdWatcher.h"
+#include "app/common/bot/Bot.h"
 #include "app/common/bot/Fingers.h"
 #include "app/common/bot/GameView.h"
 
@@ -35,7 +36,7 @@ struct RandomPlayerOptions {
 class RandomPlayer {
 public:
     /// The same order as the route bot's hook: after the ad network, before queued input.
-    static constexpr int kHookOrder = -500;
+    static constexpr int kHookOrder = Bot::kHookOrder;
 
     /// What it has done so far.
     struct Stats {

@@ -14,28 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-struct KindInfo {
-    const char* key;
-    StepKind kind;
-    double defaultTimeout;
-};
-
-// The action keys and how long each kind may take unless the step says otherwise.
-constexpr KindInfo kKinds[] = {
-    {"go", StepKind::Go, 90},
-    {"goTo", StepKind::GoTo, 90},
-    {"face", StepKind::Face, 15},
-    {"tap", StepKind::Tap, 10},
-    {"key", StepKind::Key, 5},
-    {"waitScreen", StepKind::WaitScreen, 60},
-    {"waitSeconds", StepKind::WaitSeconds, 0},  // the wait plus a margin, see below
-    {"waitActive", StepKind::WaitActive, 60},
-    {"waitInactive", StepKind::WaitInactive, 60},
-    {"waitControls", StepKind::WaitControls, 60},
-    {"expectSpeech", StepKind::ExpectSpeech, 30},
-    {"watchAd", StepKind::WatchAd, 90},
-};
-
 // Keys a step may carry besides its one action.
 const std::set<std::string> kOptionKeys = {"timeout", "within", "note", "//"};
 
@@ -74,10 +52,10 @@ public:
             Error("a step must be an object such as {\"go\": [x, y, z]}");
             return std::nullopt;
         }
-        const KindInfo* info = nullptr;
+        const StepKindInfo* info = nullptr;
         for (const auto& [key, value] : j.items()) {
-            const KindInfo* found = nullptr;
-            for (const KindInfo& k : kKinds)
+            const StepKindInfo* found = nullptr;
+            for (const StepKindInfo& k : StepKinds())
                 if (key == k.key) found = &k;
             if (found) {
                 if (info) {
@@ -91,8 +69,9 @@ public:
             }
         }
         if (!info) {
-            Error("no action (one of go, goTo, face, tap, key, waitScreen, waitSeconds, waitActive, "
-                  "waitInactive, waitControls, expectSpeech, watchAd)");
+            std::string keys;
+            for (const StepKindInfo& k : StepKinds()) keys += (keys.empty() ? "" : ", ") + std::string(k.key);
+            Error("no action (one of " + keys + ")");
             return std::nullopt;
         }
         key_ = info->key;
@@ -187,7 +166,7 @@ private:
             for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             return s;
         };
-        for (const KindInfo& k : kKinds)
+        for (const StepKindInfo& k : StepKinds())
             if (lower(k.key) == lower(key)) return " (did you mean \"" + std::string(k.key) + "\"?)";
         return "";
     }

@@ -4,21 +4,27 @@
 
 namespace app::bot {
 
+std::span<const StepKindInfo> StepKinds() {
+    static constexpr StepKindInfo kKinds[] = {
+        {StepKind::Go, "go", 90},
+        {StepKind::GoTo, "goTo", 90},
+        {StepKind::Face, "face", 15},
+        {StepKind::Tap, "tap", 10},
+        {StepKind::Key, "key", 5},
+        {StepKind::WaitScreen, "waitScreen", 60},
+        {StepKind::WaitSeconds, "waitSeconds", 0},  // the loader makes it the wait plus a margin
+        {StepKind::WaitActive, "waitActive", 60},
+        {StepKind::WaitInactive, "waitInactive", 60},
+        {StepKind::WaitControls, "waitControls", 60},
+        {StepKind::ExpectSpeech, "expectSpeech", 30},
+        {StepKind::WatchAd, "watchAd", 90},
+    };
+    return kKinds;
+}
+
 const char* StepKindName(StepKind kind) {
-    switch (kind) {
-    case StepKind::Go: return "go";
-    case StepKind::GoTo: return "goTo";
-    case StepKind::Face: return "face";
-    case StepKind::Tap: return "tap";
-    case StepKind::Key: return "key";
-    case StepKind::WaitScreen: return "waitScreen";
-    case StepKind::WaitSeconds: return "waitSeconds";
-    case StepKind::WaitActive: return "waitActive";
-    case StepKind::WaitInactive: return "waitInactive";
-    case StepKind::WaitControls: return "waitControls";
-    case StepKind::ExpectSpeech: return "expectSpeech";
-    case StepKind::WatchAd: return "watchAd";
-    }
+    for (const StepKindInfo& k : StepKinds())
+        if (k.kind == kind) return k.key;
     return "?";
 }
 

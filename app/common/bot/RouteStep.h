@@ -1,5 +1,6 @@
 #pragma once
 // One step of a play-through route: what the bot does or waits for, and how long it may take.
+#include <span>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -21,6 +22,16 @@ enum class StepKind {
     ExpectSpeech,  // wait until the HUD's speech line contains a text
     WatchAd,       // wait for a full-screen advertisement; watch it to its end or close it
 };
+
+/// A kind with its route-file key and how long a step of it may take unless it says otherwise.
+struct StepKindInfo {
+    StepKind kind;
+    const char* key;
+    double defaultTimeout;
+};
+
+/// Every kind, in the order of StepKind (error texts list the keys in this order).
+std::span<const StepKindInfo> StepKinds();
 
 /// The route-file key of a kind ("go", "waitScreen", ...).
 const char* StepKindName(StepKind kind);

@@ -1,6 +1,8 @@
 #pragma once
 // The arithmetic between what the bot wants (a heading, a view direction) and how far its
 // fingers move: look angles to look-pad drags, world directions to stick offsets.
+#include <cmath>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -9,6 +11,10 @@ class OnScreenStick;
 }
 
 namespace app::bot {
+
+/// The distance between two points seen from above (height ignored): how far the bot still
+/// has to walk.
+inline float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 /// An angle in degrees brought into (-180, 180].
 float WrapDegrees(float degrees);
