@@ -71,16 +71,23 @@ SpatialMix AudioMixer::Spatialize(const glm::vec3& source, const glm::vec3& list
     return m;
 }
 
-SpatialMix AudioMixer::MixOf(const AudioSource& source, float volumeScale) const {
-    SpatialMix m;
-    if (source.spatialBlend > 0) {
-        const RenderWorld* render = world_.FindService<RenderWorld>();
-        if (const Camera* cam = render ? render->mainCamera() : nullptr) {
-            const Transform& ear = cam->gameObject()->transform;
-            m = Spatialize(source.gameObject()->transform.position(), ear.position(), ear.rotation(),
-                           source.spatialBlend, source.minDistance, source.maxDistance);
-        }
+AudioMixer::Listener AudioMixer::FindListener() const {
+    Listener l;
+    const RenderWorld* render = world_.FindService<RenderWorld>();
+    if (const Camera* cam = render ? render->mainCamera() : nullptr) {
+        const Transform& ear = cam->gameObject()->transform;
+        l.present = true;
+        l.position = ear.position();
+        l.rotation = ear.rotation();
     }
+    return l;
+}
+
+SpatialMix AudioMixer::MixOf(const AudioSource& source, float volumeScale, const Listener& listener) const {
+    SpatialMix m;
+    if (source.spatialBlend > 0 && listener.present)
+        m = Spatialize(source.gameObject()->transform.position(), listener.position, listener.rotation,
+                       source.spatialBlend, source.minDistance, source.maxDistance);
     // Without a listener a placed sound plays flat.
     float gain = source.mute ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f) * volumeScale * m.gain;
     if (!std::isfinite(gain)) gain = 0;
@@ -122,7 +129,7 @@ uint32_t AudioMixer::StartVoice(AudioSource& source, const std::shared_ptr<Audio
     v.length = clip->length();
     v.oneShot = oneShot;
     v.volumeScale = volumeScale;
-    const SpatialMix mix = MixOf(source, volumeScale);
+    const SpatialMix mix = MixOf(source, volumeScale, FindListener());
     v.sentGain = mix.gain;
     v.sentPan = mix.pan;
     v.sentPitch = std::isfinite(source.pitch) ? std::clamp(source.pitch, kMinPitch, kMaxPitch) : 1.0f;
@@ -206,10 +213,11 @@ void AudioMixer::Advance() {
 }
 
 void AudioMixer::Flush() {
+    const Listener listener = FindListener();
     for (Voice& v : voices_) {
         AudioSource* src = SourceOf(v);
         if (!src) continue;  // ends at the next advance
-        const SpatialMix mix = MixOf(*src, v.volumeScale);
+        const SpatialMix mix = MixOf(*src, v.volumeScale, listener);
         const float gain = mix.gain;
         const float pitch = std::isfinite(src->pitch) ? std::clamp(src->pitch, kMinPitch, kMaxPitch) : 1.0f;
         const bool loop = !v.oneShot && src->loop;

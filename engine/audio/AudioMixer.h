@@ -118,12 +118,21 @@ private:
         bool sentLoop = false, sentPaused = false;
     };
 
+    // Where the sound is heard from: the main camera, when there is one.
+    struct Listener {
+        bool present = false;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1, 0, 0, 0};
+    };
+
     bool InstallBackend(std::unique_ptr<AudioBackend> backend);
     void Advance();
     void Flush();
     void End(size_t index, VoiceEnd reason);
+    /// The listener now (found once per batch of voices, not per voice).
+    Listener FindListener() const;
     /// The gain and pan a voice of the source should have now (volume, mute, scale, position).
-    SpatialMix MixOf(const AudioSource& source, float volumeScale) const;
+    SpatialMix MixOf(const AudioSource& source, float volumeScale, const Listener& listener) const;
     VoiceEvent EventOf(const Voice& v, bool started, VoiceEnd reason) const;
     AudioSource* SourceOf(const Voice& v) const;
 

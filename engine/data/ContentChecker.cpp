@@ -52,15 +52,14 @@ ContentCheckSummary CheckContent(ContentLibrary& library, ContentErrors& errors,
     };
     library.BuildListNames(errors);
     // Scenes are checked too: the managers and screens live there, and their rules reach into the
-    // chapter templates they name. A sound scene is built once more as a template for the checks.
+    // chapter templates they name. With checks to run, a scene is staged as a template (which
+    // reports the same faults); without, a plain check leaves nothing behind.
     std::vector<std::pair<std::string, std::shared_ptr<Template>>> scenes;
     for (const std::string& file : source.List("scenes")) {
         if (file == kBuildListFile) continue;
         std::string name = NameUnder(file, "scenes");
-        if (library.CheckScene(name, errors) && !checks.empty()) {
-            ContentErrors ignored;  // CheckScene reported them already
-            if (auto staged = library.StageScene(name, ignored)) scenes.emplace_back(file, std::move(staged));
-        }
+        if (checks.empty()) library.CheckScene(name, errors);
+        else if (auto staged = library.StageScene(name, errors)) scenes.emplace_back(file, std::move(staged));
         ++summary.scenes;
     }
     for (const auto& [name, tmpl] : library.LoadedTemplates()) run(name, *tmpl, "templates/" + name + ".json");

@@ -354,28 +354,27 @@ bool ContentLibrary::BuildSceneFromBytes(std::string_view bytes, std::string_vie
     });
 }
 
+std::shared_ptr<const Json> ContentLibrary::SceneDocument(std::string_view name, const std::string& file,
+                                                          ContentErrors& errors) {
+    std::string why;
+    auto doc = IsSafeContentName(name) ? Document(file, why, errors) : nullptr;
+    if (!doc && why != "it has errors") errors.Add(file, "", why.empty() ? "not a scene name" : why);
+    return doc;
+}
+
 bool ContentLibrary::CheckScene(std::string_view name, ContentErrors& errors) {
     std::string file = SceneFile(name);
     return Contained(errors, file, false, [&] {
-        std::string why;
-        auto doc = IsSafeContentName(name) ? Document(file, why, errors) : nullptr;
-        if (!doc) {
-            if (why != "it has errors") errors.Add(file, "", why.empty() ? "not a scene name" : why);
-            return false;
-        }
-        return BuildSceneDoc(*doc, file, false, errors);
+        auto doc = SceneDocument(name, file, errors);
+        return doc && BuildSceneDoc(*doc, file, false, errors);
     });
 }
 
 std::shared_ptr<Template> ContentLibrary::StageScene(std::string_view name, ContentErrors& errors) {
     std::string file = SceneFile(name);
     return Contained(errors, file, std::shared_ptr<Template>(), [&]() -> std::shared_ptr<Template> {
-        std::string why;
-        auto doc = IsSafeContentName(name) ? Document(file, why, errors) : nullptr;
-        if (!doc) {
-            if (why != "it has errors") errors.Add(file, "", why.empty() ? "not a scene name" : why);
-            return nullptr;
-        }
+        auto doc = SceneDocument(name, file, errors);
+        if (!doc) return nullptr;
         std::shared_ptr<Template> t = world_.CreateTemplate("scenes/" + std::string(name));
         SceneReader reader(world_, *this, *this, errors, budget_);
         reader.ReadFile(*doc, file, t->root.get(), nullptr, false);

@@ -124,6 +124,8 @@ private:
     std::shared_ptr<Asset> LoadRecipe(Recipe& r, std::string& whyNot, ContentErrors& errors);
     void EnsureIndex();
     bool BuildSceneDoc(const Json& doc, const std::string& file, bool live, ContentErrors& errors);
+    // The scene file's document, or nullptr with the reason reported (a bad name, an unreadable file).
+    std::shared_ptr<const Json> SceneDocument(std::string_view name, const std::string& file, ContentErrors& errors);
     GameObject* StagingRoot();
     void DiscardStaged();
     void Forget();

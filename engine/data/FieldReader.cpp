@@ -112,7 +112,13 @@ const Json* FieldReader::Take(const char* name, std::string& path) {
     }
     if (!name || !object_ || !object_->is_object()) return nullptr;
     std::string_view key(name);
-    if (std::find(reserved_.begin(), reserved_.end(), key) != reserved_.end()) return nullptr;
+    if (std::find(reserved_.begin(), reserved_.end(), key) != reserved_.end()) {
+        // The caller reads this key itself, so the field could never be set from content: a
+        // fault in the code, reported loudly rather than leaving the field at its default.
+        ctx_.Error(path_, "field " + QuoteContent(key) + (owner_.empty() ? "" : " of " + owner_) +
+                              " uses a name kept for the loader; the field must be renamed");
+        return nullptr;
+    }
     auto it = object_->find(name);
     if (it == object_->end()) return nullptr;
     taken_.emplace_back(name);

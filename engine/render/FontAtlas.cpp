@@ -151,9 +151,9 @@ bool FontAtlas::LoadFromMemory(std::vector<unsigned char> bytes, std::string& er
         return false;
     }
 
+    // stbtt_fontinfo points into the font bytes; moving the vector keeps its buffer, so those
+    // pointers stay valid in data_.
     data_ = std::move(bytes);
-    // stbtt_fontinfo points into the font bytes; re-initialise it on the bytes we keep.
-    stbtt_InitFont(&info->font, data_.data(), offset);
     info_ = std::move(info);
     glyphs_ = std::move(glyphs);
     pixels_ = std::move(pixels);

@@ -25,11 +25,6 @@ void ScreenSize::SetDpi(float dpi) {
     dpi_ = dpi;
 }
 
-float Screen::dpi() {
-    World* w = World::Current();
-    return w ? ScreenSize::Of(*w).dpi() : ScreenSize::kReferenceDpi;
-}
-
 int Screen::width() {
     World* w = World::Current();
     return w ? ScreenSize::Of(*w).width() : ScreenSize::kDefaultWidth;

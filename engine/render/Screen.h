@@ -46,8 +46,6 @@ public:
     static int height();
     /// Sets the current world's screen size (the platform calls this); see ScreenSize::Set.
     static void SetResolution(int width, int height);
-    /// Pixels per inch of the current world's screen (the reference density without a world).
-    static float dpi();
 };
 
 }  // namespace engine

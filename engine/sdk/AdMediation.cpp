@@ -1,5 +1,7 @@
 #include "engine/sdk/AdMediation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -32,6 +34,10 @@ std::string Describe(const ImpressionData& d) {
 std::string Describe(const OfferwallCredit& c) {
     return "credits " + std::to_string(c.credits) + ", total " + std::to_string(c.totalCredits) +
            (c.totalCreditsFlag ? " (total only)" : "");
+}
+
+int AdSecondsLeft(double endsAt, double now) {
+    return static_cast<int>(std::ceil(std::max(0.0, endsAt - now) - 1e-6));
 }
 
 }  // namespace engine

@@ -187,4 +187,7 @@ public:
     AdMediationEvents events;
 };
 
+/// Whole seconds an advertisement showing until `endsAt` has left at `now`: rounded up, 0 once over.
+int AdSecondsLeft(double endsAt, double now);
+
 }  // namespace engine

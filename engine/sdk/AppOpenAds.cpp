@@ -1,8 +1,5 @@
 #include "engine/sdk/AppOpenAds.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace engine {
 namespace {
 // After the ad network's hook, so both services' events of one frame keep their own order.
@@ -57,8 +54,7 @@ void AppOpenAds::Show(const std::shared_ptr<AppOpenAd>& ad) {
 }
 
 int AppOpenAds::secondsLeft() const {
-    if (!shown_) return 0;
-    return static_cast<int>(std::ceil(std::max(0.0, showEndsAt_ - Now()) - 1e-6));
+    return shown_ ? AdSecondsLeft(showEndsAt_, Now()) : 0;
 }
 
 void AppOpenAds::Close() {

@@ -1,7 +1,5 @@
 #include "engine/sdk/SimulatedAdNetwork.h"
 
-#include <cmath>
-
 #include "engine/base/Debug.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -268,8 +266,7 @@ void SimulatedAdNetwork::PressClose() {
 }
 
 int SimulatedAdNetwork::secondsLeft() const {
-    if (!show_) return 0;
-    return static_cast<int>(std::ceil(std::max(0.0, show_->endsAt - Now()) - 1e-6));
+    return show_ ? AdSecondsLeft(show_->endsAt, Now()) : 0;
 }
 
 // ---------------------------------------------------------------- frame

@@ -181,33 +181,6 @@ std::string Defines(int lighting, int textured, int fog) {
 
 bool Textured(const Material* m) { return m && m->mainTexture && m->mainTexture->pixelWidth() > 0; }
 
-struct Frustum {
-    glm::vec4 planes[6];
-    explicit Frustum(const glm::mat4& m) {
-        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
-            r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
-        planes[0] = r3 + r0;
-        planes[1] = r3 - r0;
-        planes[2] = r3 + r1;
-        planes[3] = r3 - r1;
-        planes[4] = r3 + r2;
-        planes[5] = r3 - r2;
-    }
-    bool Intersects(const Bounds& b) const {
-        const glm::vec3 c = b.center, e = b.extents();
-        for (const glm::vec4& p : planes) {
-            const glm::vec3 n(p);
-            if (glm::dot(n, c) + glm::dot(glm::abs(n), e) + p.w < 0) return false;
-        }
-        return true;
-    }
-    bool Intersects(const glm::vec3& centre, float radius) const {
-        for (const glm::vec4& p : planes)
-            if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) return false;
-        return true;
-    }
-};
-
 float Luminance(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
 void PushStream(std::vector<float>& out, const glm::vec3& p, const glm::vec2& uv, const Color& c) {
@@ -246,6 +219,42 @@ void FreeTarget(GLuint& fbo, GLuint& color, GLuint& depth) {
 
 }  // namespace
 
+// The six clip planes of a view-projection, for culling.
+struct GlRenderBackend::Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+            r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+    }
+    bool Intersects(const Bounds& b) const {
+        const glm::vec3 c = b.center, e = b.extents();
+        for (const glm::vec4& p : planes) {
+            const glm::vec3 n(p);
+            if (glm::dot(n, c) + glm::dot(glm::abs(n), e) + p.w < 0) return false;
+        }
+        return true;
+    }
+    bool Intersects(const glm::vec3& centre, float radius) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) return false;
+        return true;
+    }
+};
+
+void GlRenderBackend::ViewUniforms::Find(GlShaderProgram& program) {
+    viewProj = program.Uniform("uViewProj");
+    tex = program.Uniform("uTex");
+    camPos = program.Uniform("uCamPos");
+    fogParams = program.Uniform("uFogParams");
+    fogColor = program.Uniform("uFogColor");
+}
+
 GlRenderBackend::GlRenderBackend(World& world) : world_(world) {
     if (!SDL_GL_GetCurrentContext()) throw EngineError("GL renderer: no current GL context");
     desktop_ = epoxy_is_desktop_gl();
@@ -265,9 +274,8 @@ GlRenderBackend::GlRenderBackend(World& world) : world_(world) {
                 if (!p.program.Build("lit", defines + kLitVertex, defines + kFogFunction + kLitFragment, desktop_, error))
                     throw EngineError("GL renderer: " + error);
                 GlShaderProgram& g = p.program;
-                p.viewProj = g.Uniform("uViewProj");
+                p.view.Find(g);
                 p.texST = g.Uniform("uTexST");
-                p.tex = g.Uniform("uTex");
                 p.color = g.Uniform("uColor");
                 p.emission = g.Uniform("uEmission");
                 p.opaque = g.Uniform("uOpaque");
@@ -277,9 +285,6 @@ GlRenderBackend::GlRenderBackend(World& world) : world_(world) {
                 p.lightPos = g.Uniform("uLightPos");
                 p.lightColor = g.Uniform("uLightColor");
                 p.lightSpot = g.Uniform("uLightSpot");
-                p.camPos = g.Uniform("uCamPos");
-                p.fogParams = g.Uniform("uFogParams");
-                p.fogColor = g.Uniform("uFogColor");
             }
     for (int fog = 0; fog < 4; ++fog) {
         StreamProgram& p = stream_[fog];
@@ -287,12 +292,8 @@ GlRenderBackend::GlRenderBackend(World& world) : world_(world) {
         if (!p.program.Build("stream", defines + kStreamVertex, defines + kFogFunction + kStreamFragment, desktop_,
                              error))
             throw EngineError("GL renderer: " + error);
-        p.viewProj = p.program.Uniform("uViewProj");
-        p.tex = p.program.Uniform("uTex");
+        p.view.Find(p.program);
         p.font = p.program.Uniform("uFont");
-        p.camPos = p.program.Uniform("uCamPos");
-        p.fogParams = p.program.Uniform("uFogParams");
-        p.fogColor = p.program.Uniform("uFogColor");
     }
 
     glGenBuffers(1, &instanceVbo_);
@@ -492,18 +493,15 @@ void GlRenderBackend::BeginFrame(const FrameInfo& frame) {
     // Cleared by the first camera that fills with its colour, else black on first need.
     needsClear_ = true;
     ui_.Build(world_, font());
+    uiUploaded_ = false;
 }
 
 int GlRenderBackend::FogMode() const { return settings_.fog ? 1 + static_cast<int>(settings_.fogMode) : 0; }
 
-void GlRenderBackend::SelectLights(const CameraView& camera, const DrawLists& lists) {
-    const Frustum frustum(camera.projection * camera.view);
+void GlRenderBackend::SelectLights(const CameraView& camera, const DrawLists& lists, const Frustum& frustum) {
     sun_ = nullptr;
-    struct Local {
-        const LightDraw* light;
-        float score;
-    };
-    std::vector<Local> locals;
+    std::vector<LocalLight>& locals = lightCandidates_;
+    locals.clear();
     for (const LightDraw& l : lists.lights) {
         if (l.intensity <= 0) continue;
         if (l.type == Light::LightType::Directional) {
@@ -512,10 +510,18 @@ void GlRenderBackend::SelectLights(const CameraView& camera, const DrawLists& li
             locals.push_back({&l, glm::distance(l.position, camera.position) - l.range});
         }
     }
-    std::sort(locals.begin(), locals.end(), [](const Local& a, const Local& b) { return a.score < b.score; });
+    std::sort(locals.begin(), locals.end(), [](const LocalLight& a, const LocalLight& b) { return a.score < b.score; });
     if (locals.size() > static_cast<size_t>(kMaxLocalLights)) locals.resize(kMaxLocalLights);
     localLights_.clear();
-    for (const Local& l : locals) localLights_.push_back(l.light);
+    for (const LocalLight& l : locals) localLights_.push_back(l.light);
+}
+
+void GlRenderBackend::SetViewUniforms(const ViewUniforms& u, const glm::mat4& viewProj, const glm::vec3& camPos) {
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(u.tex, 0);
+    glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+    glUniform3f(u.fogParams, settings_.fogStartDistance, settings_.fogEndDistance, settings_.fogDensity);
+    glUniform3f(u.fogColor, settings_.fogColor.r, settings_.fogColor.g, settings_.fogColor.b);
 }
 
 GlRenderBackend::LitProgram& GlRenderBackend::UseLit(const Material* material, const CameraView& camera,
@@ -526,11 +532,7 @@ GlRenderBackend::LitProgram& GlRenderBackend::UseLit(const Material* material, c
     p.program.Use();
     if (primed_[lighting][textured]) return p;
     primed_[lighting][textured] = true;
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(p.tex, 0);
-    glUniform3f(p.camPos, camera.position.x, camera.position.y, camera.position.z);
-    glUniform3f(p.fogParams, settings_.fogStartDistance, settings_.fogEndDistance, settings_.fogDensity);
-    glUniform3f(p.fogColor, settings_.fogColor.r, settings_.fogColor.g, settings_.fogColor.b);
+    SetViewUniforms(p.view, viewProj, camera.position);
     if (!lighting) return p;
 
     const Color amb = settings_.ambientLight;
@@ -573,11 +575,7 @@ GlRenderBackend::StreamProgram& GlRenderBackend::UseStream(int fogMode, const gl
                                                            const glm::vec3& camPos) {
     StreamProgram& p = stream_[fogMode];
     p.program.Use();
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(p.tex, 0);
-    glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
-    glUniform3f(p.fogParams, settings_.fogStartDistance, settings_.fogEndDistance, settings_.fogDensity);
-    glUniform3f(p.fogColor, settings_.fogColor.r, settings_.fogColor.g, settings_.fogColor.b);
+    SetViewUniforms(p.view, viewProj, camPos);
     return p;
 }
 
@@ -675,10 +673,9 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
         break;
     }
     primed_[0][0] = primed_[0][1] = primed_[1][0] = primed_[1][1] = false;
-    SelectLights(camera, lists);
-
     const glm::mat4 viewProj = camera.projection * camera.view;
     const Frustum frustum(viewProj);
+    SelectLights(camera, lists, frustum);
 
     // Sort what is in view: opaque by mesh and material (each run one instanced draw).
     opaque_.clear();
@@ -713,13 +710,8 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
     std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
 
     // The transparent pass: meshes, sprites and texts back to front (sprites by sorting order first).
-    struct Sortable {
-        int kind;  // 0 mesh, 1 sprite, 2 text
-        uint32_t index;
-        int order;
-        float distance;
-    };
-    std::vector<Sortable> sortables;
+    std::vector<Sortable>& sortables = sortables_;
+    sortables.clear();
     for (uint32_t i = 0; i < transparentMeshes_.size(); ++i)
         sortables.push_back({0, i, 0, transparentMeshes_[i].distance});
     for (uint32_t i = 0; i < lists.sprites.size(); ++i) {
@@ -907,9 +899,15 @@ void GlRenderBackend::DrawUi(const UiDrawList& list, bool overlayPass, const Cam
     if (scenePending_) ResolveScene();
     if (sceneFbo_) uiOverScene_ = true;
 
-    streamData_.clear();
-    for (const UiVertex& v : list.vertices()) PushStream(streamData_, {v.position, 0}, v.uv, v.color);
-    UploadStream(streamUi_, streamData_);
+    // Every camera pass and the overlay pass draw from the same interface vertices: upload
+    // them once a frame. The ad overlay (drawn last) brings its own.
+    const bool frameUi = &list == &ui_;
+    if (!frameUi || !uiUploaded_) {
+        streamData_.clear();
+        for (const UiVertex& v : list.vertices()) PushStream(streamData_, {v.position, 0}, v.uv, v.color);
+        UploadStream(streamUi_, streamData_);
+        uiUploaded_ = frameUi;
+    }
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -84,14 +84,33 @@ private:
         GLuint vao = 0, vbo = 0;
         size_t capacity = 0;
     };
+    // The uniforms every program takes from the pass: projection, texture unit, camera and fog.
+    struct ViewUniforms {
+        GLint viewProj, tex, camPos, fogParams, fogColor;
+        void Find(GlShaderProgram& program);
+    };
     struct LitProgram {
         GlShaderProgram program;
-        GLint viewProj, texST, tex, color, emission, opaque, ambient, dirColor, dirToLight, lightPos, lightColor,
-            lightSpot, camPos, fogParams, fogColor;
+        ViewUniforms view;
+        GLint texST, color, emission, opaque, ambient, dirColor, dirToLight, lightPos, lightColor, lightSpot;
     };
     struct StreamProgram {
         GlShaderProgram program;
-        GLint viewProj, tex, font, camPos, fogParams, fogColor;
+        ViewUniforms view;
+        GLint font;
+    };
+    struct Frustum;
+    // A point or spot light in view, ranked by how near its reach comes to the camera.
+    struct LocalLight {
+        const LightDraw* light;
+        float score;
+    };
+    // One entry of the transparent pass before sorting.
+    struct Sortable {
+        int kind;  // 0 mesh, 1 sprite, 2 text
+        uint32_t index;
+        int order;
+        float distance;
     };
     struct MeshItem {
         int mesh;
@@ -123,7 +142,8 @@ private:
     void CreateSceneTarget();
     void DestroySceneTarget();
     void ResolveScene();
-    void SelectLights(const CameraView& camera, const DrawLists& lists);
+    void SelectLights(const CameraView& camera, const DrawLists& lists, const Frustum& frustum);
+    void SetViewUniforms(const ViewUniforms& u, const glm::mat4& viewProj, const glm::vec3& camPos);
     LitProgram& UseLit(const Material* material, const CameraView& camera, const glm::mat4& viewProj);
     StreamProgram& UseStream(int fogMode, const glm::mat4& viewProj, const glm::vec3& camPos);
     void BindMaterial(LitProgram& p, const Material* material, bool transparent);
@@ -161,6 +181,7 @@ private:
     FontAtlas font_;
     GlTextureCache textures_;
     UiDrawList ui_, adOverlay_;
+    bool uiUploaded_ = false;  // streamUi_ holds this frame's ui_ vertices
     RenderSettings settings_;
     FrameInfo frame_;
     std::vector<Handle> drawnCameras_;
@@ -172,6 +193,8 @@ private:
     std::vector<float> instanceData_;
     std::vector<float> streamData_;
     std::vector<TransparentOp> transparentOps_;
+    std::vector<LocalLight> lightCandidates_;
+    std::vector<Sortable> sortables_;
     std::vector<UiCorner> corners_;
 };
 

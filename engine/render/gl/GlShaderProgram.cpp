@@ -71,16 +71,7 @@ bool GlShaderProgram::Build(std::string_view name, std::string_view vertexBody, 
     }
     if (program_) glDeleteProgram(program_);
     program_ = p;
-    uniforms_.clear();
     return true;
-}
-
-GLint GlShaderProgram::Uniform(const char* name) {
-    auto it = uniforms_.find(name);
-    if (it != uniforms_.end()) return it->second;
-    const GLint loc = glGetUniformLocation(program_, name);
-    uniforms_.emplace(name, loc);
-    return loc;
 }
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 // precision defaults) on GLES, so every shader here must stay within what both accept.
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include <epoxy/gl.h>
 
@@ -17,20 +16,19 @@ public:
     GlShaderProgram(const GlShaderProgram&) = delete;
     GlShaderProgram& operator=(const GlShaderProgram&) = delete;
 
-    /// The #version (and precision) prefix for the current context.
-    static std::string Prefix(bool desktop);
     /// Compiles and links; false with the compiler's or linker's log.
     bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, bool desktop,
                std::string& error);
     /// Makes it the current program.
     void Use() const { glUseProgram(program_); }
-    /// A uniform's location (cached; -1 when the shader has none by that name).
-    GLint Uniform(const char* name);
-    GLuint id() const { return program_; }
+    /// A uniform's location (-1 when the shader has none by that name); ask once and keep it.
+    GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
 
 private:
+    // The #version (and precision) prefix for the current context.
+    static std::string Prefix(bool desktop);
+
     GLuint program_ = 0;
-    std::unordered_map<std::string, GLint> uniforms_;
 };
 
 }  // namespace engine

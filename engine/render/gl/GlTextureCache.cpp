@@ -31,7 +31,6 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture>& texture, int64_t fram
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    ++uploads_;
     return e.id;
 }
 

@@ -23,10 +23,6 @@ public:
     GLuint Get(const std::shared_ptr<Texture>& texture, int64_t frame);
     /// Frees copies of textures that are gone or unused for `idleFrames` frames.
     void Collect(int64_t frame, int64_t idleFrames);
-    /// Copies held now.
-    size_t size() const { return entries_.size(); }
-    /// Uploads done so far (first uploads and refreshes).
-    uint64_t uploads() const { return uploads_; }
 
 private:
     struct Entry {
@@ -36,7 +32,6 @@ private:
         int64_t lastUsed = 0;
     };
     std::unordered_map<const Texture*, Entry> entries_;
-    uint64_t uploads_ = 0;
 };
 
 }  // namespace engine
