@@ -50,7 +50,7 @@ void ComfortPrefs::SetCaptions(bool on) { WriteInt(kCaptionsKey, on ? 1 : 0); }
 bool ComfortPrefs::CameraShake() { return ReadInt(kCameraShakeKey, 1) != 0; }
 void ComfortPrefs::SetCameraShake(bool on) { WriteInt(kCameraShakeKey, on ? 1 : 0); }
 
-int ComfortPrefs::FrameCap() { return ReadInt(kFrameCapKey, kFrameCaps[0]) == 30 ? 30 : 60; }
+int ComfortPrefs::FrameCap() { return ReadInt(kFrameCapKey, kDefaultFrameCap) == 30 ? 30 : 60; }
 
 bool ComfortPrefs::SetFrameCap(int fps) {
     if (fps != 30 && fps != 60) return false;

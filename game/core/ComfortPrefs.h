@@ -15,8 +15,8 @@ public:
 
     /// Largest dead zone the player may choose, in percent of full deflection.
     static constexpr int kMaxDeadZonePercent = 40;
-    /// The frame-rate caps on offer; the first is the default.
-    static constexpr int kFrameCaps[] = {60, 30};
+    /// The frame-rate cap while none is chosen (the other on offer is 30).
+    static constexpr int kDefaultFrameCap = 60;
 
     /// True when the movement stick sits on the right half (the look pad then takes the left).
     static bool StickRight();

@@ -62,13 +62,14 @@ public:
     void TimeShowPoupRewards(int numMiss, int numCon);
     /// Offers the item-reward popup once, 10 seconds from now.
     void TimeShowPoupRewardsBox(int numMiss, int numCon);
+    /// Sets the camera director's default blend time; nothing without a director.
+    void SetDefaultBlend(float seconds);
 
 private:
     void StartChapter(int chapter, bool fromLevel);
     void CreatePlayer(const glm::vec3& position);
     void ShowOwnedTools();
     void SetStartCameraAngles();
-    void SetDefaultBlend(float seconds);
     engine::Routine RewardsRepeated(int numMiss, int numCon);
     engine::Routine RewardsBox(int numMiss, int numCon);
 };

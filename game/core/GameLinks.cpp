@@ -1,6 +1,7 @@
 #include "game/core/GameLinks.h"
 
-#include "engine/render/CameraBrain.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/OnScreenStick.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
 #include "game/core/MapController.h"
@@ -44,8 +45,41 @@ MapController* CurrentMapController() {
 }
 
 void SetCameraBlendTime(float seconds) {
-    GameController* gc = GameController::ins.get();
-    if (engine::CameraBrain* brain = gc ? gc->cameraDirector.get() : nullptr) brain->defaultBlendTime = seconds;
+    if (GameController* gc = GameController::ins.get()) gc->SetDefaultBlend(seconds);
+}
+
+void FreezePlayerLook() {
+    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
+}
+
+void ReleasePlayerLook() {
+    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetTrue();
+}
+
+void ReleaseHudStick() {
+    GamePlayUI* hud = CurrentHud();
+    if (engine::OnScreenStick* stick = hud ? hud->floatingJoystick.get() : nullptr) {
+        stick->SetInput({0, 0});
+        stick->ShowBackground(false);
+    }
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool on) {
+    if (engine::GameObject* go = object.get()) go->SetActive(on);
+}
+
+void SetActive(const std::vector<engine::Ref<engine::GameObject>>& objects, bool on) {
+    for (const auto& object : objects) SetActive(object, on);
+}
+
+void HideMapSceneObjects(MapController* map) {
+    if (map) SetActive(map->setActiveTrueObj, false);
+}
+
+void LoseChapter(MapController* map) {
+    if (UIManager* ui = UIManager::ins.get()) ui->ShowUI(MenuUI::LoseUI);
+    if (GameController* gc = GameController::ins.get()) gc->inGame = false;
+    if (map) map->gameObject()->SetActive(false);
 }
 
 }  // namespace game

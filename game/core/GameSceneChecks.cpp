@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/CheckLookups.h"
 #include "game/core/GameController.h"
 #include "game/core/GameManager.h"
 #include "game/core/MapController.h"
@@ -20,18 +21,13 @@
 namespace game {
 namespace {
 
-std::string Index(const char* field, size_t i) { return std::string(field) + "[" + std::to_string(i) + "]"; }
+using checks::First;
+using checks::Index;
 
 // Components in activation order: depth first, parent before children, components in order.
 void Walk(engine::GameObject* go, std::vector<engine::Component*>& out) {
     for (const auto& c : go->components()) out.push_back(c.get());
     for (engine::GameObject* child : go->children()) Walk(child, out);
-}
-
-template <class T>
-T* First(engine::ContentCheckContext& ctx) {
-    auto all = ctx.root()->GetComponentsInChildren<T>(true);
-    return all.empty() ? nullptr : all.front();
 }
 
 template <class T>

@@ -68,14 +68,14 @@ engine::Routine MapController::MiniGame1Map1Routine(int sttMiniGame, Ref<Items> 
 
     if (GameObject* cam = m.camConditions.get()) cam->SetActive(true);
     LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS1_MAP1);
-    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
+    FreezePlayerLook();
     PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
     co_await engine::WaitForSeconds(1);
     MovePosition(0);
     co_await engine::WaitForSeconds(2);
     // The record may have changed meanwhile; look it up again.
     if (GameObject* cam = engine::At(miniGames, sttMiniGame, "miniGames").camConditions.get()) cam->SetActive(false);
-    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetTrue();
+    ReleasePlayerLook();
 }
 
 void MapController::MoveRotation(int sttMi) {

@@ -12,17 +12,8 @@
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
-#include "game/player/SetCamControl.h"
 
 namespace game {
-
-namespace {
-
-void SetActive(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
-
-}  // namespace
 
 void BottleBlood::Reflect(engine::Reflector& r) {
     Items::Reflect(r);
@@ -54,7 +45,7 @@ void BottleBlood::OnDisable() {
         SetActive(cam1, false);
         SetActive(cam2, false);
         SetCameraBlendTime(0.5f);
-        if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetTrue();
+        ReleasePlayerLook();
     }
 }
 
@@ -121,7 +112,7 @@ engine::Routine BottleBlood::IeRefill() {
 
     co_await engine::WaitForSeconds(0.5f);
     showing_ = true;
-    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
+    FreezePlayerLook();
     SetCameraBlendTime(0.3f);
     SetActive(cam, true);
     co_await engine::WaitForSeconds(0.3f);
@@ -139,7 +130,7 @@ engine::Routine BottleBlood::IeRefill() {
     SetCameraBlendTime(0.5f);
     SetActive(cam2, false);
     showing_ = false;
-    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetTrue();
+    ReleasePlayerLook();
 }
 
 SH_REGISTER_CONTENT_CHECK("blood bottle", [](engine::ContentCheckContext& ctx) {

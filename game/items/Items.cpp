@@ -13,7 +13,6 @@
 #include "game/core/ProgressRules.h"
 #include "game/monsters/EnemyController.h"
 #include "game/player/PlayerMovement.h"
-#include "game/player/SetCamControl.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
 
@@ -197,7 +196,7 @@ engine::Routine Items::IeMoveObj(glm::vec3 direction, engine::AssetRef<engine::M
         MapController* map = MapController::ins.get();
         // The view of the move is shown once per map: the first group move sets the flag.
         if (!map || !map->checkRotationCamMoveRoad) {
-            if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
+            FreezePlayerLook();
             if (GameObject* view = setAciveObj.get()) view->SetActive(true);
         }
         co_await WaitForSeconds(delaySoundOpenDoor);
@@ -225,7 +224,7 @@ engine::Routine Items::IeMoveObj(glm::vec3 direction, engine::AssetRef<engine::M
         if (GameObject* view = me->setAciveObj.get()) {
             if (MapController* map = MapController::ins.get()) map->checkRotationCamMoveRoad = true;
             view->SetActive(false);
-            if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetTrue();
+            ReleasePlayerLook();
         }
         me->canPickUp = finalState;
     });
@@ -263,6 +262,11 @@ void Items::SetActiveObj() {
         IndicatorGreen();
     }
     SetCollider(*this, false);
+}
+
+bool Items::TapVolumeOff() const {
+    const engine::BoxCollider* box = boxCollider.get();
+    return box && !box->enabled();
 }
 
 std::string Items::SpeechLine(SpeechItem item) {

@@ -184,6 +184,9 @@ public:
     void IndicatorEmissionWhite();
     /// The thought line of a SpeechItem ("" for NONE).
     static std::string SpeechLine(SpeechItem item);
+    /// True when the tap volume is present and switched off: the piece is out of play (solved,
+    /// connected or judging), though the selection may still name it.
+    bool TapVolumeOff() const;
 
 private:
     engine::Routine IeMoveDoor();

@@ -1,6 +1,6 @@
 #pragma once
 // A light of a LED chain. Only its creation step acts (its renderer's emission turns white);
-// the chain's timing fields are kept for scene data.
+// the chain's fields are kept for scene data.
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Component.h"
@@ -44,16 +44,6 @@ private:
     // Found on the own object when created; not data.
     engine::Ref<engine::Light> pointLight_;
     engine::Ref<engine::MeshRenderer> rend_;
-    // The chain's timing, kept at its defaults.
-    float intensity = 0;
-    float minIntensity = 0;
-    float maxIntensity = 1;
-    float onTime = 0;
-    float maxOnTime = 1;
-    float onTimerSpeed = 2;
-    float offTime = 0;
-    float maxOffTime = 20;
-    float offTimerSpeed = 20;
 };
 
 }  // namespace game

@@ -17,13 +17,6 @@ void SetCollider(Items& item, bool on) {
     if (engine::BoxCollider* box = item.boxCollider.get()) box->SetEnabled(on);
 }
 
-// A piece whose tap volume is switched off is out of play (connected, or a lock judging). The
-// selection can still name it (a kept selection, the H key), so the piece itself refuses.
-bool SwitchedOff(const Items& item) {
-    const engine::BoxCollider* box = item.boxCollider.get();
-    return box && !box->enabled();
-}
-
 void SetBoard(MapController& map, const char* text) {
     if (engine::TextMesh* board = map.textElectronicBoard.get()) board->SetText(text);
 }
@@ -74,7 +67,7 @@ void MiniGameChangeColor::CompleteBoard() {
 void MiniGameChangeColor::MiniGame1Map2() {
     Items::MiniGame1Map2();
     MapController* map = MapController::ins.get();
-    if (!map || SwitchedOff(*this)) return;
+    if (!map || TapVolumeOff()) return;
     const int terminals = map->miniGames.empty() ? 0 : static_cast<int>(map->miniGames[0].items.size());
     const bool last = terminals > 0 && id >= terminals - 1;
 
@@ -139,7 +132,7 @@ std::string MiniGameChangeColor::EmptyDisplay(size_t length) {
 void MiniGameChangeColor::MiniGame2Map3() {
     Items::MiniGame2Map3();
     // From the fourth digit until the verdict the keys are switched off.
-    if (SwitchedOff(*this)) return;
+    if (TapVolumeOff()) return;
     StartRoutine(IeCode(), "MiniGame2Map3");
 }
 

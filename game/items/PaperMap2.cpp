@@ -12,7 +12,6 @@
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
-#include "game/player/SetCamControl.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
 
@@ -35,10 +34,6 @@ void FadePanel(float alpha) {
         .SetEase(engine::Ease::OutSine);
 }
 
-void SetActive(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
-
 }  // namespace
 
 void PaperMap2::Reflect(engine::Reflector& r) {
@@ -55,11 +50,8 @@ engine::Routine PaperMap2::IePaper() {
     if (GamePlayUI* hud = CurrentHud()) {
         SetActive(hud->condition, true);
         SetActive(hud->panelNotClick, true);
-        if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
-            if (engine::RectTransform* bg = stick->background.get()) bg->gameObject()->SetActive(false);
-            stick->SetInput({0, 0});
-        }
     }
+    ReleaseHudStick();
     SetCameraBlendTime(0.3f);
     SetActive(lullavee, true);
     co_await engine::WaitForSeconds(3);
@@ -73,7 +65,7 @@ engine::Routine PaperMap2::IePaper() {
     FadePanel(1);
     if (GamePlayUI* hud = CurrentHud()) SetActive(hud->condition, false);
     SetActive(camEnd, true);
-    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
+    FreezePlayerLook();
     co_await engine::WaitForSeconds(2);
 
     PlayNamedSound(PreConsts::AUDIO_LULLAVEEVOICE);

@@ -16,7 +16,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/OnScreenStick.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
@@ -33,10 +32,6 @@
 
 namespace game {
 namespace {
-
-void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (engine::GameObject* g = go.get()) g->SetActive(active);
-}
 
 int& ItemCount(GameController& gc, int kind) {
     return engine::At(gc.theNumberOfItems, kind, "theNumberOfItems").number;
@@ -117,14 +112,7 @@ void SelectionManager::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::H)) Shooting();
 }
 
-void SelectionManager::ReleaseJoystick() {
-    GamePlayUI* hud = CurrentHud();
-    if (!hud) return;
-    if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
-        stick->SetInput({0, 0});
-        stick->ShowBackground(false);
-    }
-}
+void SelectionManager::ReleaseJoystick() { ReleaseHudStick(); }
 
 void SelectionManager::Shooting() {
     if (canDrop) return;
@@ -377,7 +365,7 @@ void SelectionManager::DispatchGameCondition(Items& item) {
         case GameItem::MINIGAME1MAP1:
             // A solved button switches its volume off but may stay named by the selection; tapping
             // it again must not count as a wrong press that resets the row.
-            if (const engine::BoxCollider* box = item.boxCollider.get(); box && !box->enabled()) break;
+            if (item.TapVolumeOff()) break;
             item.MiniGame1Map1();
             if (MapController* mc = MapController::ins.get())
                 mc->StartRoutine(mc->MiniGame1Map1Routine(0, engine::Ref<Items>(&item)), "MiniGame1Map1");

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/monsters/TriggerVolume.h"
 
@@ -22,8 +23,8 @@ void BoxAudio::OnTriggerEnter(engine::Collider& other) {
         AudioManager* audio = AudioManager::ins.get();
         switch (nameSound) {
         case NameSound::AUDIO_IMPACTDOORTHUDRA: return;  // only the monster breaks the door
-        case NameSound::WINSCREEN: TriggerVolume::Play(PreConsts::AUDIO_WINSCREEN); break;
-        case NameSound::AUDIO_LOUDSPEAKERS: TriggerVolume::Play(PreConsts::AUDIO_LOUDSPEAKERS); break;
+        case NameSound::WINSCREEN: PlayNamedSound(PreConsts::AUDIO_WINSCREEN); break;
+        case NameSound::AUDIO_LOUDSPEAKERS: PlayNamedSound(PreConsts::AUDIO_LOUDSPEAKERS); break;
         case NameSound::AUDIO_RANDOMNOISETHUDRA:
             if (audio) StartNoiseLoop(*audio);
             break;
@@ -31,16 +32,16 @@ void BoxAudio::OnTriggerEnter(engine::Collider& other) {
             if (audio) audio->checkRandomNnoiseThudra = true;
             break;
         case NameSound::AUDIO_THUDRABREAKDOOR:
-            TriggerVolume::Play(PreConsts::AUDIO_THUDRABREAKDOOR);
-            TriggerVolume::SetActive(objActiveTrue, true);
-            TriggerVolume::SetActive(objActivefalse, false);
+            PlayNamedSound(PreConsts::AUDIO_THUDRABREAKDOOR);
+            SetActive(objActiveTrue, true);
+            SetActive(objActivefalse, false);
             break;
         default: return;  // a value outside the enumeration does nothing
         }
         TriggerVolume::DeactivateSelf(*this);
     } else if (TriggerVolume::IsEnemy(other)) {
         if (nameSound == NameSound::AUDIO_IMPACTDOORTHUDRA) {
-            TriggerVolume::Play(PreConsts::AUDIO_IMPACTDOORTHUDRA);
+            PlayNamedSound(PreConsts::AUDIO_IMPACTDOORTHUDRA);
             TriggerVolume::DeactivateSelf(*this);
         }
         TriggerVolume::DisableOwnVolume(*this);

@@ -1,6 +1,7 @@
 #include "game/monsters/BoxCamMap3.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/monsters/TriggerVolume.h"
 
@@ -11,31 +12,30 @@ void BoxCamMap3::OnTriggerEnter(engine::Collider& other) {
 }
 
 engine::Routine BoxCamMap3::IEBoxCamBirds() {
-    using TV = TriggerVolume;
-    TV::SetActive(cam1, true);
-    TV::CamControlOff();
-    TV::DisableOwnVolume(*this);
-    TV::SetDefaultBlend(1);
+    SetActive(cam1, true);
+    FreezePlayerLook();
+    TriggerVolume::DisableOwnVolume(*this);
+    SetCameraBlendTime(1);
     co_await engine::WaitForSeconds(2);
 
-    TV::ShowSpeech(PreConsts::SPEECH_LookslikeIllhavetojumpalot);
-    TV::SetDefaultBlend(2);
-    TV::SetActive(cam1, false);
-    TV::SetActive(cam2, true);
+    ShowHudSpeech(PreConsts::SPEECH_LookslikeIllhavetojumpalot);
+    SetCameraBlendTime(2);
+    SetActive(cam1, false);
+    SetActive(cam2, true);
     co_await engine::WaitForSeconds(1.8f);
 
-    TV::SetActive(cam2, false);
-    TV::SetActive(cam3, true);
+    SetActive(cam2, false);
+    SetActive(cam3, true);
     co_await engine::WaitForSeconds(4);
 
-    TV::ShowSpeech(PreConsts::SPEECH_1236babybirdAndIcanonlybring1birdatatimeGreat);
-    TV::SetActive(cam3, false);
-    TV::SetActive(cam4, true);
+    ShowHudSpeech(PreConsts::SPEECH_1236babybirdAndIcanonlybring1birdatatimeGreat);
+    SetActive(cam3, false);
+    SetActive(cam4, true);
     co_await engine::WaitForSeconds(4);
 
-    TV::SetDefaultBlend(0.5f);
-    TV::SetActive(cam4, false);
-    TV::CamControlOn();
+    SetCameraBlendTime(0.5f);
+    SetActive(cam4, false);
+    ReleasePlayerLook();
 }
 
 }  // namespace game

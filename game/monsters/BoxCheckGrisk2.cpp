@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
 #include "game/monsters/GriskMoveMap2.h"
@@ -22,19 +23,19 @@ void SwitchGlide(GriskMoveMap2* grisk, bool move) {
 void BoxCheckGrisk2::OnTriggerEnter(engine::Collider& other) {
     if (!TriggerVolume::IsPlayer(other)) return;
     if (checkHideGrisk) {
-        TriggerVolume::SetActive(objInGrisk, false);
+        SetActive(objInGrisk, false);
         LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS2_MAP2);
         return;
     }
     if (checkMoveGrisk) {
-        TriggerVolume::SetActive(objInGrisk, true);
-        TriggerVolume::ShowSpeech(PreConsts::SPEECH_runinthedirectionofthebluearrow);
+        SetActive(objInGrisk, true);
+        ShowHudSpeech(PreConsts::SPEECH_runinthedirectionofthebluearrow);
         SwitchGlide(griskMoveMap2.get(), true);
     } else {
-        TriggerVolume::SetActive(objInGrisk, false);
+        SetActive(objInGrisk, false);
         SwitchGlide(griskMoveMap2.get(), false);
     }
-    TriggerVolume::SetActive(boxCheckGrisk, true);
+    SetActive(boxCheckGrisk, true);
     TriggerVolume::DeactivateSelf(*this);
 }
 

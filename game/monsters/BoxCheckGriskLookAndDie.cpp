@@ -1,6 +1,7 @@
 #include "game/monsters/BoxCheckGriskLookAndDie.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/monsters/GriskLook.h"
 #include "game/monsters/TriggerVolume.h"
@@ -14,13 +15,13 @@ void BoxCheckGriskLookAndDie::OnTriggerEnter(engine::Collider& other) {
             if (GriskLook* look = go->GetComponent<GriskLook>()) look->ChangeAnim();
     } else {
         if (!checkAudioGrisk) {
-            TriggerVolume::Play(PreConsts::AUDIO_SCAREGRISK);
-            TriggerVolume::ShowSpeech(PreConsts::SPEECH_havesomethingdownthere);
+            PlayNamedSound(PreConsts::AUDIO_SCAREGRISK);
+            ShowHudSpeech(PreConsts::SPEECH_havesomethingdownthere);
             checkAudioGrisk = true;
         }
-        TriggerVolume::SetActive(grisk, true);
+        SetActive(grisk, true);
     }
-    TriggerVolume::SetActive(box, true);
+    SetActive(box, true);
     TriggerVolume::DeactivateSelf(*this);
 }
 

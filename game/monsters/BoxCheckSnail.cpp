@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/monsters/MLSnailController.h"
 #include "game/monsters/TriggerVolume.h"
@@ -53,16 +54,16 @@ void BoxCheckSnail::OnTriggerEnter(engine::Collider& other) {
 }
 
 engine::Routine BoxCheckSnail::IECheckActiveCam() {
-    TriggerVolume::ShowSpeech(PreConsts::SPEECH_socanonlymovewhentheeyesofsnailpulltothesidesandstopwhenitsstandparallel);
+    ShowHudSpeech(PreConsts::SPEECH_socanonlymovewhentheeyesofsnailpulltothesidesandstopwhenitsstandparallel);
     checkSetCam = true;
-    TriggerVolume::SetActive(camLookSnail, true);
-    TriggerVolume::CamControlOff();
+    SetActive(camLookSnail, true);
+    FreezePlayerLook();
     TriggerVolume::SetEnabled(boxColliderDT, true);
     TriggerVolume::DisableOwnVolume(*this);
     if (MLSnailController* snail = mLSnail.get()) snail->MoveSnail();
     co_await engine::WaitForSeconds(kLookSeconds);
-    TriggerVolume::SetActive(camLookSnail, false);
-    TriggerVolume::CamControlOn();
+    SetActive(camLookSnail, false);
+    ReleasePlayerLook();
 }
 
 }  // namespace game

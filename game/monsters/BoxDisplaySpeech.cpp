@@ -1,6 +1,9 @@
 #include "game/monsters/BoxDisplaySpeech.h"
 
+#include <string>
+
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/monsters/TriggerVolume.h"
 
@@ -24,7 +27,7 @@ std::string_view BoxDisplaySpeech::LineOf(Speech speech) {
 
 void BoxDisplaySpeech::OnTriggerEnter(engine::Collider& other) {
     if (!TriggerVolume::IsPlayer(other)) return;
-    if (std::string_view line = LineOf(speech); !line.empty()) TriggerVolume::ShowSpeech(line);
+    if (std::string_view line = LineOf(speech); !line.empty()) ShowHudSpeech(std::string(line));
     TriggerVolume::DeactivateSelf(*this);
 }
 

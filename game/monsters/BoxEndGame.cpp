@@ -20,13 +20,13 @@ void BoxEndGame::OnTriggerEnter(engine::Collider& other) {
 }
 
 engine::Routine BoxEndGame::IEEndGame() {
-    TriggerVolume::SetActive(cam, true);
-    if (GamePlayUI* hud = CurrentHud()) TriggerVolume::SetActive(hud->uIEndGame, true);
-    TriggerVolume::CamControlOff();
-    TriggerVolume::SetDefaultBlend(kExitSeconds);
+    SetActive(cam, true);
+    if (GamePlayUI* hud = CurrentHud()) SetActive(hud->uIEndGame, true);
+    FreezePlayerLook();
+    SetCameraBlendTime(kExitSeconds);
     co_await engine::WaitForSeconds(kExitSeconds);
 
-    TriggerVolume::SetDefaultBlend(0.5f);
+    SetCameraBlendTime(0.5f);
     GameController* gc = GameController::ins.get();
     GameManager* gm = GameManager::ins.get();
     const int maps = gm ? gm->mapCount() : 0;

@@ -1,6 +1,7 @@
 #include "game/monsters/BoxEnemyMap1.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/monsters/EnemyController.h"
 #include "game/monsters/TriggerVolume.h"
@@ -10,7 +11,7 @@ namespace game {
 void BoxEnemyMap1::OnTriggerEnter(engine::Collider& other) {
     if (!TriggerVolume::IsPlayer(other)) return;
     TriggerVolume::DeactivateSelf(*this);
-    TriggerVolume::Play(PreConsts::AUDIO_CHEEP);
+    PlayNamedSound(PreConsts::AUDIO_CHEEP);
     if (EnemyController* monster = enemyController.get()) monster->gameObject()->SetActive(true);
 }
 

@@ -1,13 +1,14 @@
 #include "game/monsters/BoxLoseGameGrisk.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/GameLinks.h"
 #include "game/monsters/TriggerVolume.h"
 
 namespace game {
 
 void BoxLoseGameGrisk::OnTriggerEnter(engine::Collider& other) {
     if (!TriggerVolume::IsPlayer(other)) return;
-    TriggerVolume::SetActive(camGrisk, true);
+    SetActive(camGrisk, true);
     TriggerVolume::DeactivateSelf(*this);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/base/EngineError.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/monsters/EnemyController.h"
 #include "game/monsters/TriggerVolume.h"
@@ -21,8 +22,8 @@ void BoxMoveEnemy::OnTriggerEnter(engine::Collider& other) {
         setter->target = engine::At(first.point, 0, "pointMoves[0].point");
     } else if (TriggerVolume::IsPlayer(other)) {
         if (EnemyController* monster = grisk.get()) monster->gameObject()->SetActive(true);
-        TriggerVolume::ShowSpeech(PreConsts::SPEECH_somethingiscomingisitthatbluemonsterStarttheelevatorNOW);
-        TriggerVolume::Play(PreConsts::AUDIO_CATHELLO);
+        ShowHudSpeech(PreConsts::SPEECH_somethingiscomingisitthatbluemonsterStarttheelevatorNOW);
+        PlayNamedSound(PreConsts::AUDIO_CATHELLO);
         TriggerVolume::DeactivateSelf(*this);
     }
 }

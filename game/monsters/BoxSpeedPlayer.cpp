@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/monsters/TriggerVolume.h"
 #include "game/player/PlayerMovement.h"
 
@@ -14,7 +15,7 @@ void BoxSpeedPlayer::OnTriggerEnter(engine::Collider& other) {
     // The body's collider may sit on a child of the object that walks.
     PlayerMovement* pm = other.gameObject()->GetComponentInParent<PlayerMovement>();
     if (gc && pm) pm->speed = speedFlash == 0 ? gc->speedPlayer * kBoost : gc->speedPlayer;
-    TriggerVolume::SetActive(objSpeed, true);
+    SetActive(objSpeed, true);
     TriggerVolume::DeactivateSelf(*this);
 }
 

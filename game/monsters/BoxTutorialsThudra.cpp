@@ -1,6 +1,7 @@
 #include "game/monsters/BoxTutorialsThudra.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/monsters/TriggerVolume.h"
 
@@ -13,20 +14,20 @@ void BoxTutorialsThudra::OnTriggerEnter(engine::Collider& other) {
 void BoxTutorialsThudra::SetCamDirEnemy() { StartRoutine(IESetCamDirEnemy(), "IESetCamDirEnemy"); }
 
 engine::Routine BoxTutorialsThudra::IESetCamDirEnemy() {
-    if (stage == Stage::CAM1MAP1) TriggerVolume::SetActive(thudraObj, true);
-    TriggerVolume::SetActive(camActive, true);
+    if (stage == Stage::CAM1MAP1) SetActive(thudraObj, true);
+    SetActive(camActive, true);
     TriggerVolume::SetEnabled(boxCollider, false);
-    TriggerVolume::CamControlOff();
-    TriggerVolume::SetActive(lampObj, true);
+    FreezePlayerLook();
+    SetActive(lampObj, true);
     if (stage == Stage::CAM2MAP1) {
         co_await engine::WaitForSeconds(kCam2Seconds);
     } else {
         co_await engine::WaitForSeconds(kSpeechDelay);
-        TriggerVolume::ShowSpeech(PreConsts::SPEECH_HuhWhatsthissound);
+        ShowHudSpeech(PreConsts::SPEECH_HuhWhatsthissound);
         co_await engine::WaitForSeconds(kAfterSpeechSeconds);
     }
-    TriggerVolume::SetActive(camActive, false);
-    TriggerVolume::CamControlOn();
+    SetActive(camActive, false);
+    ReleasePlayerLook();
 }
 
 }  // namespace game

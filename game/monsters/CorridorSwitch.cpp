@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/Transform.h"
+#include "game/core/GameLinks.h"
 #include "game/monsters/TriggerVolume.h"
 
 namespace game {
@@ -23,7 +24,7 @@ void CorridorSwitch::Awake() {
 void CorridorSwitch::OnTriggerEnter(engine::Collider& other) {
     if (!TriggerVolume::IsNamedPlayer(other) || isTriggered) return;
     isTriggered = true;
-    TriggerVolume::SetActive(partner, true);
+    SetActive(partner, true);
     if (CorridorSwitch* next = partnerRef.get()) next->isTriggered = false;
     engine::GameObject& entering = *other.gameObject();
     engine::Transform& body = playerTr ? *playerTr.get() : entering.transform;

@@ -20,7 +20,6 @@
 #include "game/player/PlayerMovement.h"
 #include "game/ui/ItemRewardsPopup.h"
 #include "game/ui/PopupManager.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -265,15 +264,10 @@ engine::Routine EnemyController::IeEndGame() {
 }
 
 void EnemyController::LoseStep() {
-    GameController* gc = GameController::ins.get();
     MapController* map = CurrentMapController();
-    if (map)
-        for (const auto& obj : map->setActiveTrueObj)
-            if (engine::GameObject* go = obj.get()) go->SetActive(false);
-    if (UIManager* ui = UIManager::ins.get()) ui->ShowUI(MenuUI::LoseUI);
-    if (gc) gc->inGame = false;
-    // Last: the map holds this monster, so its routines end here.
-    if (map) map->gameObject()->SetActive(false);
+    HideMapSceneObjects(map);
+    // The map holds this monster, so its routines end here.
+    LoseChapter(map);
 }
 
 engine::Routine EnemyController::IeSoundBirdsKill() {

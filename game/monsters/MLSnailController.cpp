@@ -11,14 +11,12 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "game/audio/AudioManager.h"
-#include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/player/CameraShake.h"
 #include "game/player/PlayerMovement.h"
 #include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -81,15 +79,19 @@ void MLSnailController::SetBool(const char* name, bool value) {
     if (engine::Animator* a = anim.get()) a->SetBool(name, value);
 }
 
-void MLSnailController::IdleSnail() {
-    // A kill under way is not called off by the corridor's volumes.
-    if (killing_) return;
-    StopAllRoutines();
+void MLSnailController::StopCycle() {
     SetWatch(false);
     SetCanMove(false);
     StopNamedSound(PreConsts::AUDIO_SNAILSTEP);
     SetBool(PreConsts::ANIM_ROTATIONEYES, false);
     SetBool(PreConsts::ANIM_RUN, false);
+}
+
+void MLSnailController::IdleSnail() {
+    // A kill under way is not called off by the corridor's volumes.
+    if (killing_) return;
+    StopAllRoutines();
+    StopCycle();
 }
 
 void MLSnailController::MoveSnail() {
@@ -105,11 +107,7 @@ void MLSnailController::IdleAndMoveSnail() {
 void MLSnailController::AttackSnail() {
     StopAllRoutines();
     StopVoice();
-    SetWatch(false);
-    SetCanMove(false);
-    StopNamedSound(PreConsts::AUDIO_SNAILSTEP);
-    SetBool(PreConsts::ANIM_ROTATIONEYES, false);
-    SetBool(PreConsts::ANIM_RUN, false);
+    StopCycle();
 }
 
 void MLSnailController::AnimAndSoundKill() {
@@ -201,13 +199,8 @@ engine::Routine MLSnailController::IeEndGame() {
     if (!pm) pm = CurrentPlayer();
     if (pm)
         if (SetCamControl* look = pm->setCamControl.get()) look->tempCamTarget = glm::vec3(0);
-    if (GamePlayUI* hud = CurrentHud()) {
-        if (engine::GameObject* panel = hud->panelNotClick.get()) panel->SetActive(true);
-        if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
-            stick->ShowBackground(false);
-            stick->SetInput({0, 0});
-        }
-    }
+    if (GamePlayUI* hud = CurrentHud()) SetActive(hud->panelNotClick, true);
+    ReleaseHudStick();
     if (engine::CapsuleCollider* body = capsuleCollider.get()) body->isTrigger = true;
     co_await WaitForSeconds(kLungeDelay);
 
@@ -252,16 +245,11 @@ void MLSnailController::FadeToLose() {
 }
 
 void MLSnailController::FinishLose() {
-    GameController* gc = GameController::ins.get();
     MapController* map = CurrentMapController();
-    if (map)
-        for (const auto& obj : map->setActiveTrueObj)
-            if (engine::GameObject* go = obj.get()) go->SetActive(false);
+    HideMapSceneObjects(map);
     if (engine::Image* image = PanelImage()) image->color = engine::Color(0, 0, 0, 0);
-    if (UIManager* ui = UIManager::ins.get()) ui->ShowUI(MenuUI::LoseUI);
-    if (gc) gc->inGame = false;
-    // Last: the map holds the snail.
-    if (map) map->gameObject()->SetActive(false);
+    // The map holds the snail, so its routines end here.
+    LoseChapter(map);
 }
 
 // The snail walks by its agent between two set destinations and watches with its box.

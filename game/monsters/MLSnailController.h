@@ -102,6 +102,8 @@ private:
     void SetWatch(bool on);
     void SetCanMove(bool on);
     void SetBool(const char* name, bool value);
+    // Ends the walk cycle: watch off, agent stopped, step sound and walk animations off.
+    void StopCycle();
     engine::Transform* Target() const;
     void SetTarget(engine::Transform* t);
     void FadeToLose();

@@ -5,6 +5,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/monsters/TriggerVolume.h"
 
@@ -13,7 +14,7 @@ namespace game {
 void Sensor::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* glass = collision.gameObject();
     if (!glass || !glass->CompareTag(PreConsts::TAG_GLASSES)) return;
-    TriggerVolume::Play(PreConsts::AUDIO_BROKENGLASS);
+    PlayNamedSound(PreConsts::AUDIO_BROKENGLASS);
     if (auto* box = glass->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
     if (auto* anim = glass->GetComponent<engine::Animator>()) anim->SetEnabled(true);
 }

@@ -5,11 +5,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -49,9 +47,7 @@ engine::Routine SetGrisk::IELoseGame() {
             if (auto* animator = model ? model->GetComponent<engine::Animator>() : nullptr) animator->SetEnabled(false);
         });
     co_await engine::WaitForSeconds(kLoseDelay);
-    if (UIManager* ui = UIManager::ins.get()) ui->ShowUI(MenuUI::LoseUI);
-    if (GameController* gc = GameController::ins.get()) gc->inGame = false;
-    if (MapController* map = MapController::ins.get()) map->gameObject()->SetActive(false);
+    LoseChapter(MapController::ins.get());
     for (const auto& ref : hideObj)
         if (engine::GameObject* go = ref.get()) go->SetActive(false);
     HideObj();

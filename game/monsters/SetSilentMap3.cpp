@@ -4,12 +4,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
-#include "game/player/SetCamControl.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -27,14 +24,12 @@ void SetSilentMap3::OnTriggerEnter(engine::Collider& other) {
 }
 
 engine::Routine SetSilentMap3::IEAttackSilent() {
-    if (SetCamControl* look = CurrentPlayerLook()) look->SetCamTargetFalse();
+    FreezePlayerLook();
     if (engine::GameObject* c = cam.get()) c->SetActive(true);
     co_await engine::WaitForSeconds(1);
     if (engine::Animator* a = anim.get()) a->SetBool(PreConsts::ANIM_ATTACK, true);
     co_await engine::WaitForSeconds(2.5f);
-    if (UIManager* ui = UIManager::ins.get()) ui->ShowUI(MenuUI::LoseUI);
-    if (GameController* gc = GameController::ins.get()) gc->inGame = false;
-    if (MapController* map = MapController::ins.get()) map->gameObject()->SetActive(false);
+    LoseChapter(MapController::ins.get());
 }
 
 }  // namespace game

@@ -23,8 +23,6 @@ public:
         rect.anchorMin = mirrored ? glm::vec2(1.0f - max_.x, min_.y) : min_;
         rect.anchorMax = mirrored ? glm::vec2(1.0f - min_.x, max_.y) : max_;
     }
-    /// True while the anchors are mirrored.
-    bool mirrored() const { return mirrored_; }
 
 private:
     glm::vec2 min_{0.0f}, max_{0.0f};

@@ -50,11 +50,8 @@ void SetCamControl::SetCamTargetFalse() {
             if (engine::Animator* a = gc->animhandControl.get()) a->SetInteger(PreConsts::ANIM_CHANGEANIMRUN, 0);
     }
     StopNamedSound(PreConsts::AUDIO_STEP);
-    if (engine::OnScreenStick* stick = HudStick()) {
-        stick->SetInput(glm::vec2(0.0f));
-        stick->ShowBackground(false);
-        stick->gameObject()->SetActive(false);
-    }
+    ReleaseHudStick();
+    if (engine::OnScreenStick* stick = HudStick()) stick->gameObject()->SetActive(false);
 }
 
 void SetCamControl::SetCamTargetTrue() {

@@ -254,11 +254,7 @@ void ManagerAds::PreShow() {
     if (Prefs::SAVE_HANDCONTROL == 1 && gc)
         if (engine::Animator* a = gc->animhandControl.get()) a->SetInteger(PreConsts::ANIM_CHANGEANIMRUN, 0);
     StopNamedSound(PreConsts::AUDIO_STEP);
-    if (GamePlayUI* hud = CurrentHud())
-        if (engine::OnScreenStick* stick = hud->floatingJoystick.get()) {
-            stick->SetInput({0, 0});
-            stick->ShowBackground(false);
-        }
+    ReleaseHudStick();
 }
 
 void ManagerAds::ShowInterstitial(std::function<void()> callback) {

@@ -46,19 +46,18 @@ void ComfortSettings::ToggleStickSide() {
     Refresh();
 }
 
-void ComfortSettings::DeadZoneDown() {
-    ScreenSteps::Click();
-    const int now = ComfortPrefs::DeadZonePercent();
-    const int from = now < 0 ? OwnDeadZonePercent() : now;
-    ComfortPrefs::SetDeadZonePercent(std::max(0, from - kDeadZoneStep));
-    Refresh();
-}
+void ComfortSettings::DeadZoneDown() { StepDeadZone(-kDeadZoneStep); }
 
-void ComfortSettings::DeadZoneUp() {
+void ComfortSettings::DeadZoneUp() { StepDeadZone(kDeadZoneStep); }
+
+void ComfortSettings::StepDeadZone(int delta) {
     ScreenSteps::Click();
     const int now = ComfortPrefs::DeadZonePercent();
     const int from = now < 0 ? OwnDeadZonePercent() : now;
-    ComfortPrefs::SetDeadZonePercent(std::min(ComfortPrefs::kMaxDeadZonePercent, from + kDeadZoneStep));
+    // A step down stops at 0 % (below it the store would go back to the stick's own); the store
+    // caps a step up at kMaxDeadZonePercent.
+    const int to = from + delta;
+    ComfortPrefs::SetDeadZonePercent(delta < 0 ? std::max(0, to) : to);
     Refresh();
 }
 

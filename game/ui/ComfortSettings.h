@@ -57,6 +57,10 @@ public:
 
     /// The dead zone of the HUD's stick as laid out, in percent (0 without a HUD).
     static int OwnDeadZonePercent();
+
+private:
+    // Click, then the dead zone moved by `delta` percent (from the stick's own while none is chosen).
+    void StepDeadZone(int delta);
 };
 
 }  // namespace game

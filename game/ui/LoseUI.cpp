@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/ui/ScreenSteps.h"
 
@@ -11,8 +12,8 @@ void LoseUI::OnEnable() {
     ShowLight();
     SetCanvasMode(engine::Canvas::RenderMode::ScreenSpaceCamera);
     ScreenSteps::LogLevelEvent(PreConsts::FB_LOSE_LEVEL);
-    ScreenSteps::StopSound(PreConsts::AUDIO_STEP);
-    ScreenSteps::PlaySound(PreConsts::AUDIO_LOSESCREEN);
+    StopNamedSound(PreConsts::AUDIO_STEP);
+    PlayNamedSound(PreConsts::AUDIO_LOSESCREEN);
 }
 
 void LoseUI::Revive() {

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "game/core/CheckLookups.h"
 #include "game/core/GameManager.h"
 #include "game/items/SelectionManager.h"
 #include "game/ui/AnimRewards.h"
@@ -36,17 +37,12 @@ namespace {
 constexpr size_t kLightPresets = 7;  // one per LightScreen value
 constexpr size_t kMissionPictures = 4;
 
-std::string Index(const char* field, size_t i) { return std::string(field) + "[" + std::to_string(i) + "]"; }
+using checks::First;
+using checks::Index;
 
 template <class T>
 std::vector<T*> All(engine::ContentCheckContext& ctx) {
     return ctx.root()->GetComponentsInChildren<T>(true);
-}
-
-template <class T>
-T* First(engine::ContentCheckContext& ctx) {
-    auto all = All<T>(ctx);
-    return all.empty() ? nullptr : all.front();
 }
 
 template <class R>

@@ -16,10 +16,6 @@ void ScreenSteps::Click() {
     if (AudioManager* audio = AudioManager::ins.get()) audio->Click();
 }
 
-void ScreenSteps::PlaySound(std::string_view name) { PlayNamedSound(name); }
-
-void ScreenSteps::StopSound(std::string_view name) { StopNamedSound(name); }
-
 void ScreenSteps::ShowUI(MenuUI menu) {
     if (UIManager* ui = UIManager::ins.get()) ui->ShowUI(menu);
 }

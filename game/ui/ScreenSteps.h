@@ -1,9 +1,8 @@
 #pragma once
-// The steps the home, result and popup screens share: the click, named sounds, screen
-// switches, ad requests and the level events. Each goes through its manager's slot and is
-// skipped when that manager is absent.
+// The steps the home, result and popup screens share: the click, screen switches, ad
+// requests and the level events (named sounds are in game/core/GameLinks.h). Each goes
+// through its manager's slot and is skipped when that manager is absent.
 #include <functional>
-#include <string_view>
 
 #include "engine/scene/Ref.h"
 #include "game/ui/UIControl.h"
@@ -17,10 +16,6 @@ class MapController;
 struct ScreenSteps {
     /// Plays the button click.
     static void Click();
-    /// Plays a named sound of the audio manager's catalogue.
-    static void PlaySound(std::string_view name);
-    /// Stops a named sound.
-    static void StopSound(std::string_view name);
     /// Makes `menu` the only visible screen.
     static void ShowUI(MenuUI menu);
     /// Asks for an interstitial with no callback (the ad manager decides whether one shows).

@@ -33,10 +33,6 @@ engine::Tween FadeCover(engine::Image* image, const engine::Color& to, float sec
         to, seconds, image);
 }
 
-void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (engine::GameObject* g = go.get()) g->SetActive(active);
-}
-
 }  // namespace
 
 void TutorialsUI::Reflect(engine::Reflector& r) {

@@ -1,6 +1,7 @@
 #include "game/ui/WinFullChapterUI.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/ui/ScreenSteps.h"
 
@@ -10,7 +11,7 @@ void WinFullChapterUI::OnEnable() {
     ShowLight();
     SetCanvasMode(engine::Canvas::RenderMode::ScreenSpaceCamera);
     ScreenSteps::LogLevelEvent(PreConsts::FB_WIN_LEVEL);
-    ScreenSteps::PlaySound(PreConsts::AUDIO_WINSCREEN);
+    PlayNamedSound(PreConsts::AUDIO_WINSCREEN);
 }
 
 void WinFullChapterUI::NoThanks() {

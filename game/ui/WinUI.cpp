@@ -6,6 +6,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/core/GameController.h"
+#include "game/core/GameLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
@@ -25,7 +26,7 @@ void WinUI::OnEnable() {
     ShowLight();
     SetCanvasMode(engine::Canvas::RenderMode::ScreenSpaceCamera);
     ScreenSteps::LogLevelEvent(PreConsts::FB_WIN_LEVEL);
-    ScreenSteps::PlaySound(PreConsts::AUDIO_WINSCREEN);
+    PlayNamedSound(PreConsts::AUDIO_WINSCREEN);
 }
 
 void WinUI::Rewards() {
