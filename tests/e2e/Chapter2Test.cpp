@@ -3,24 +3,18 @@
 // trap that revives at the start, and a route that jumps into the live wires.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <string>
 
 #include "GameSceneFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
 #include "game/core/GameController.h"
-#include "game/core/GameManager.h"
 #include "game/core/Prefs.h"
 #include "game/monsters/SwitchMoveCorridor2.h"
 #include "game/player/PlayerMovement.h"
-#include "game/ui/ChooseChapter.h"
 #include "game/ui/GamePlayUI.h"
-#include "game/ui/HomeUI.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -190,14 +184,10 @@ TEST_F(Chapter2E2E, TheRoomAgainstTheArrowsHidesTheGriskThatDropsOnThePlayerAndI
     // camera (which starts the kill) stays hidden.
     EXPECT_NEAR(revivedAt.x, 3.0f, 0.5f);
     EXPECT_EQ(loseScreens, 1) << "the revived map killed again by itself";
-    auto active = [this](const char* path) {
-        engine::GameObject* go = world->Find(path);
-        return go && go->activeInHierarchy();
-    };
-    EXPECT_TRUE(active("Chapter2/ChaseCorridor/Trap/Trap"));
-    EXPECT_TRUE(active("Chapter2/ChaseCorridor/Trap/Rig/Drop/Model"));
-    EXPECT_FALSE(active("Chapter2/ChaseCorridor/Trap/Cam"));
-    EXPECT_TRUE(active("Chapter2/ChaseCorridor/Chase/Start")) << "the chase can start again";
+    EXPECT_TRUE(Active("Chapter2/ChaseCorridor/Trap/Trap"));
+    EXPECT_TRUE(Active("Chapter2/ChaseCorridor/Trap/Rig/Drop/Model"));
+    EXPECT_FALSE(Active("Chapter2/ChaseCorridor/Trap/Cam"));
+    EXPECT_TRUE(Active("Chapter2/ChaseCorridor/Chase/Start")) << "the chase can start again";
     EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 

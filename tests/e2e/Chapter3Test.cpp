@@ -3,36 +3,22 @@
 // after the nest that revives beside the gate and still wins.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
 
 #include "GameSceneFixture.h"
 #include "engine/scene/World.h"
 #include "engine/render/TextMesh.h"
 #include "game/core/GameController.h"
-#include "game/core/GameManager.h"
 #include "game/core/MapController.h"
 #include "game/core/Prefs.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SetCamControl.h"
-#include "game/ui/ChooseChapter.h"
-#include "game/ui/HomeUI.h"
-#include "game/ui/UIManager.h"
 
 namespace {
 
 class Chapter3E2E : public e2e::GameSceneTest {
 protected:
-    bool Active(const char* path) const {
-        engine::GameObject* go = world->Find(path);
-        return go && go->activeInHierarchy();
-    }
-
     /// The code lock's display text.
     std::string Display() const {
         engine::GameObject* d = world->Find("Chapter3/CodeRoom/CodeLock/Display");

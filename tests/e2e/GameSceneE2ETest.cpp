@@ -110,9 +110,7 @@ TEST_F(GameSceneE2E, FromAFreshStoreThroughHomeSettingsChapterOnePauseAndBackHom
     ASSERT_TRUE(r.passed()) << r.message;
     EXPECT_FALSE(bot->view().ScreenShown("GamePlay"));
     EXPECT_EQ(bot->view().player(), nullptr) << "leaving the HUD destroyed the player";
-    std::string errors;
-    for (const std::string& e : log.errors) errors += e + "\n";
-    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << errors;
+    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 
 }  // namespace

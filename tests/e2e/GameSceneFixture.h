@@ -12,7 +12,7 @@
 
 #include "app/common/bot/Bot.h"
 #include "app/common/bot/RouteLoader.h"
-#include "engine/data/ContentLibrary.h"
+#include "e2e/GameScenes.h"
 #include "engine/sdk/AdMediationService.h"
 #include "engine/sdk/ScriptedAdPolicy.h"
 #include "engine/sdk/ServiceSettings.h"
@@ -30,13 +30,7 @@ protected:
         engine::ServiceSettings::SetDataDir(dir);
         auto& ads = engine::AdMediationService::Of(*world);
         ads.Configure(ads.settings(), policy);
-        engine::ContentErrors errors;
-        auto scenes = world->Service<engine::ContentLibrary>().LoadBuildList(errors);
-        loadError = errors.ToString();
-        if (errors.empty() && !scenes.empty()) {
-            world->SetScenes(std::move(scenes));
-            world->LoadSceneNow(0);
-        }
+        LoadGameScenes(*world, loadError);
         // Watch the loading bar fill while the loading scene lasts.
         world->AddPhaseHook(engine::FramePhase::Render, [this](float) {
             if (world->activeSceneIndex() != 0) return;
@@ -91,7 +85,7 @@ protected:
         const auto wallStart = std::chrono::steady_clock::now();
         bot->Start(*r.route);
         app::bot::BotResult result = bot->Run(frameTime, seconds);
-        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         std::printf("[ route ] %s: %s after %.1f game s, %.2f wall s headless (%d steps)\n", name.c_str(),
                     result.passed() ? "passed" : "failed", result.seconds, wallSeconds, result.stepsDone);
         return result;
@@ -109,6 +103,12 @@ protected:
         return all;
     }
 
+    /// True when the object at `path` is shown.
+    bool Active(const char* path) const {
+        engine::GameObject* go = world->Find(path);
+        return go && go->activeInHierarchy();
+    }
+
     /// Skips the test when the game scene does not load yet (its content is still being written).
     bool SceneMissing() {
         if (!loadError.empty()) return true;
@@ -119,8 +119,6 @@ protected:
     std::shared_ptr<engine::ScriptedAdPolicy> policy = std::make_shared<engine::ScriptedAdPolicy>();
     std::string loadError;
     std::vector<float> fills;
-    /// Wall seconds of the last PlayRoute.
-    double wallSeconds = 0;
     std::unique_ptr<app::bot::Bot> bot = std::make_unique<app::bot::Bot>(*world);
 };
 

@@ -26,11 +26,6 @@ std::string ScreenshotSceneTest::OpenScreenshots(const std::string& label) {
     return "";
 }
 
-bool ScreenshotSceneTest::Active(const char* path) const {
-    engine::GameObject* go = world->Find(path);
-    return go && go->activeInHierarchy();
-}
-
 void ScreenshotSceneTest::Shoot(const std::string& file) {
     gl_ = &InstallGlBackend(*world);
     for (int i = 0; i < 3; ++i) world->Step(frameTime);

@@ -34,9 +34,6 @@ protected:
     /// open; `label` names the window and starts the lines printed.
     std::string OpenScreenshots(const std::string& label);
 
-    /// True when the object at `path` is shown.
-    bool Active(const char* path) const;
-
     /// Renders three frames with the GL renderer and writes the last one to `file`.
     void Shoot(const std::string& file);
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 
 #include "engine/render/FontAtlas.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using engine::FontAtlas;
@@ -30,22 +30,7 @@ protected:
 };
 
 // Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 TEST_F(FontAtlasTest, GlyphMetricsAreSaneAndSized) {
     ASSERT_GT(font_.width(), 0);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreFiles.h"
 #include "engine/base/Debug.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
@@ -26,7 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::LogCapture;
 using testsupport::TempDir;
-using Bytes = std::vector<unsigned char>;
+using Bytes = testsupport::FileBytes;
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 
 
@@ -37,14 +39,6 @@ fs::path Plus(const fs::path& p, const char* suffix) {
 }
 const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
 
-Bytes ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteAll(const fs::path& p, const Bytes& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 Bytes Random(size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     Bytes out(n);

@@ -4,16 +4,14 @@
 // never answers true for a write that is not on the disk, logs one line per failing spell,
 // and, once the fault has passed, writes every change it kept in memory.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "FaultInjectingVfs.h"
+#include "StoreFiles.h"
 #include "engine/store/KeyValueStore.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
@@ -22,31 +20,10 @@ namespace engine {
 namespace {
 namespace fs = std::filesystem;
 using testsupport::FaultInjectingVfs;
-using Bytes = std::vector<char>;
-
-Bytes ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteAll(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(b.data(), static_cast<std::streamsize>(b.size()));
-}
-
-std::string IntegrityCheck(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string answer;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* out, int, char** v, char**) {
-                *static_cast<std::string*>(out) += v[0] ? v[0] : "NULL";
-                return 0;
-            },
-            &answer, nullptr);
-    sqlite3_close(db);
-    return answer;
-}
+using Bytes = testsupport::FileBytes;
+using testsupport::IntegrityCheck;
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 // The changes a session makes: before each, the old value (or none), and the new one.
 struct Change {

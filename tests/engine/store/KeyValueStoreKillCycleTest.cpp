@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "StoreFiles.h"
 #include "StoreWriterSequence.h"
 #include "engine/store/KeyValueStore.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -30,6 +32,7 @@ extern char** environ;
 namespace engine {
 namespace {
 namespace fs = std::filesystem;
+using testsupport::IntegrityCheck;
 using testsupport::StoreWriterWrite;
 
 // The child's own words up to its death, split into lines.
@@ -105,24 +108,6 @@ ChildRun RunAndKill(const std::string& helper, const fs::path& file, long first,
     return run;
 }
 
-std::string IntegrityCheck(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string answer;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* out, int, char** values, char**) {
-                *static_cast<std::string*>(out) += values[0] ? values[0] : "NULL";
-                return 0;
-            },
-            &answer, nullptr);
-    } else {
-        answer = sqlite3_errmsg(db);
-    }
-    sqlite3_close(db);
-    return answer;
-}
-
 TEST(KeyValueStoreKillCycleTest, EveryAcknowledgedWriteSurvivesTwoHundredKills) {
     constexpr int kCycles = 200;
     const std::string helper = std::string(SHIVERHALL_HELPER_DIR) + "/store_writer";
@@ -130,15 +115,10 @@ TEST(KeyValueStoreKillCycleTest, EveryAcknowledgedWriteSurvivesTwoHundredKills) 
     // In memory-backed /dev/shm when there is one: a kill ends the process, not the machine,
     // so the disk's speed adds nothing but time, and fast writes put more kills mid-commit.
     std::error_code ec;
-    const char* saved = std::getenv("TMPDIR");
-    const std::string savedTmp = saved ? saved : "";
-    if (fs::is_directory("/dev/shm", ec)) setenv("TMPDIR", "/dev/shm", 1);
+    std::optional<testsupport::ScopedEnv> shm;
+    if (fs::is_directory("/dev/shm", ec)) shm.emplace("TMPDIR", "/dev/shm");
     testsupport::TempDir dir;
-    if (saved) {
-        setenv("TMPDIR", savedTmp.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
+    shm.reset();
     testsupport::LogCapture log;
     const fs::path file = dir.path() / "progress.db";
     std::mt19937 rng(20261223);

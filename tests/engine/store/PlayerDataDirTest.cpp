@@ -9,39 +9,13 @@
 #include <vector>
 
 #include "engine/base/Debug.h"
+#include "support/ScopedEnv.h"
 
 namespace engine {
 namespace {
 namespace fs = std::filesystem;
 
-// Sets environment variables for one test and puts the old values back afterwards.
-class EnvOverride {
-public:
-    void Set(const char* name, const char* value) {
-        const char* old = getenv(name);
-        saved_.push_back({name, old != nullptr, old ? old : ""});
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvOverride() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->had)
-                setenv(it->name.c_str(), it->value.c_str(), 1);
-            else
-                unsetenv(it->name.c_str());
-        }
-    }
-
-private:
-    struct Saved {
-        std::string name;
-        bool had;
-        std::string value;
-    };
-    std::vector<Saved> saved_;
-};
+using testsupport::ScopedEnv;
 
 class PlayerDataDirTest : public ::testing::Test {
 protected:
@@ -61,7 +35,7 @@ protected:
         fs::remove_all(root, ec);
     }
     fs::path root;
-    EnvOverride env;
+    ScopedEnv env;
     std::vector<std::string> errors;
 };
 
@@ -82,7 +56,7 @@ TEST_F(PlayerDataDirTest, PicksOverrideThenXdgThenHomeAndCreatesIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EnvOverride scoped;
+        ScopedEnv scoped;
         scoped.Set("HOME", home.c_str());
         scoped.Set("XDG_DATA_HOME", c.xdg);
         const fs::path dir = PlayerDataDir(c.override);

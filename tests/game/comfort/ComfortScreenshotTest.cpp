@@ -32,10 +32,10 @@ TEST_F(ComfortScreenshots, TheComfortPageAndACaptionOnScreen) {
     world->Step(frameTime);
     auto* page = game::PopupManager::ins->settingsPopup->gameObject()->GetComponent<game::ComfortSettings>();
     ASSERT_NE(page, nullptr);
-    for (int i = 0; i < 30; ++i) world->Step(frameTime);
+    StepFrames(30);
     Shoot((out / "comfort-settings-first-page.png").string());
     page->ShowPage();
-    for (int i = 0; i < 30; ++i) world->Step(frameTime);
+    StepFrames(30);
     Shoot((out / "comfort-settings.png").string());
     page->HidePage();
     game::PopupManager::ins->ShowPopup(game::PopupUI::None);
@@ -43,14 +43,14 @@ TEST_F(ComfortScreenshots, TheComfortPageAndACaptionOnScreen) {
     game::ChooseChapter* button = game::UIManager::ins->homeUI->chooseChapter.at(0).get();
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(Play("{\"tap\": \"" + button->gameObject()->path() + "\"}, {\"waitScreen\": \"GamePlay\"}").passed());
-    for (int i = 0; i < 60; ++i) world->Step(frameTime);
+    StepFrames(60);
     game::UIManager::ins->gamePlay->UpdateTextSpeech("I should find a way out of here.", "");
     game::AudioManager::ins->PlayOther("OpenDoorNotKey");
-    for (int i = 0; i < 20; ++i) world->Step(frameTime);
+    StepFrames(20);
     game::AudioManager::ins->PlayOther("ThudraRoar");
-    for (int i = 0; i < 20; ++i) world->Step(frameTime);
+    StepFrames(20);
     game::AudioManager::ins->PlayOther("ThudraRun");
-    for (int i = 0; i < 10; ++i) world->Step(frameTime);
+    StepFrames(10);
     Shoot((out / "comfort-caption.png").string());
 }
 

@@ -3,15 +3,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/Animator.h"
-#include "engine/data/ContentChecker.h"
-#include "engine/data/ContentCheckRegistry.h"
-#include "engine/data/ContentSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/core/Prefs.h"
 #include "game/items/Items.h"
 #include "game/monsters/EnemyController.h"
 #include "game/monsters/PlayfieldFixture.h"
 #include "game/player/SetCamControl.h"
+#include "support/MapChecks.h"
 
 using namespace engine;
 using namespace game;
@@ -428,9 +426,7 @@ TEST_F(LiftTest, NoRideAfterALossAndNoWinForALossDuringTheRide) {
 }
 
 TEST_F(ItemsTest, ContentCheckFindsIndicatorsAndGroupsTheMechanicsCannotUse) {
-    auto source = std::make_shared<MemorySource>();
-    source->Put("scenes/build.json", R"({"scenes": ["Empty"]})");
-    source->Put("scenes/Empty.json", R"({"objects": []})");
+    auto source = testsupport::MapCheckSource();
     source->Put("assets/M.json", R"({"assets": [{"kind": "Material", "name": "Body"}]})");
     source->Put("templates/maps/Bad.json", R"({"objects": [{"name": "Map", "children": [
       {"name": "Panel", "components": [{"type": "MeshRenderer", "sharedMaterials": ["Body"]},
@@ -438,16 +434,9 @@ TEST_F(ItemsTest, ContentCheckFindsIndicatorsAndGroupsTheMechanicsCannotUse) {
          "animMoveObjClose": ["@Map/Plain"]}]},
       {"name": "Plain"},
       {"name": "Lift", "components": [{"type": "Items", "statusItem": "ANIM", "typeButton": "ButtonElevator"}]}]}]})");
-    auto& library = world->Service<ContentLibrary>();
-    library.SetSource(source);
-    std::vector<ContentCheck> checks;
-    for (const auto& c : ContentCheckRegistry::Get().checks())
-        if (c.name == "item indicators and movers") checks.push_back(c);
-    ASSERT_EQ(checks.size(), 1u);
-    ContentErrors errors;
-    CheckContent(library, errors, checks);
+    const std::vector<std::string> lines = testsupport::RunMapChecks(*world, source, {"item indicators and movers"});
     const std::string at0 = "templates/maps/Bad.json: /objects/0/children/0/components/1: ";
-    EXPECT_EQ(errors.lines(),
+    EXPECT_EQ(lines,
               (std::vector<std::string>{
                   at0 + "changeColorElevator needs a material in slot 1 (the indicator light)",
                   at0 + "animMove[0] is not set",

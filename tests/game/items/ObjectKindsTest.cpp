@@ -1,9 +1,6 @@
 // The object kinds: colours of key doors and cards, the card scare, the rocket, the nest,
 // the blood samples, the paper ending and the trigger boxes.
 #include "engine/anim/Animator.h"
-#include "engine/data/ContentChecker.h"
-#include "engine/data/ContentCheckRegistry.h"
-#include "engine/data/ContentSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/core/Prefs.h"
 #include "game/items/Batteries.h"
@@ -20,6 +17,7 @@
 #include "game/monsters/GriskLook.h"
 #include "game/monsters/PlayfieldFixture.h"
 #include "game/player/SetCamControl.h"
+#include "support/MapChecks.h"
 
 using namespace engine;
 using namespace game;
@@ -341,9 +339,7 @@ TEST_F(ObjectKindsTest, CloseDoorBoxOpensOnceForThePlayer) {
 }
 
 TEST_F(ObjectKindsTest, ContentCheckFindsKindsMissingWhatTheyRequire) {
-    auto source = std::make_shared<MemorySource>();
-    source->Put("scenes/build.json", R"({"scenes": ["Empty"]})");
-    source->Put("scenes/Empty.json", R"({"objects": []})");
+    auto source = testsupport::MapCheckSource();
     source->Put("templates/maps/Bad.json", R"({"objects": [{"name": "Map", "children": [
       {"name": "Door", "components": [{"type": "ButtonDoor", "doorKey": true, "id": 2,
                                        "colorButtonDoorKey": [[1, 0, 0, 1], [0, 1, 0, 1]]}]},
@@ -351,18 +347,9 @@ TEST_F(ObjectKindsTest, ContentCheckFindsKindsMissingWhatTheyRequire) {
       {"name": "Paper", "components": [{"type": "PaperMap2"}]},
       {"name": "Box", "components": [{"type": "BoxRotAndMoveDoor", "typeBox": "MOVE"}]},
       {"name": "Shut", "components": [{"type": "BoxRotAndMoveDoor", "typeBox": "ROTATION"}]}]}]})");
-    auto& library = world->Service<ContentLibrary>();
-    library.SetSource(source);
-    std::vector<ContentCheck> checks;
-    for (const auto& c : ContentCheckRegistry::Get().checks())
-        if (c.name == "key door colours" || c.name == "key card colours" || c.name == "paper ending" ||
-            c.name == "monster door boxes")
-            checks.push_back(c);
-    ASSERT_EQ(checks.size(), 4u);
-    ContentErrors errors;
-    CheckContent(library, errors, checks);
+    std::vector<std::string> lines = testsupport::RunMapChecks(
+        *world, source, {"key door colours", "key card colours", "paper ending", "monster door boxes"});
     const std::string at = "templates/maps/Bad.json: /objects/0/children/";
-    std::vector<std::string> lines = errors.lines();
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{
                          at + "0/components/0: doorKey needs colorButtonDoorKey[2]",

@@ -1,10 +1,6 @@
 // The small components of the puzzle rooms, and what the content checker asks of the puzzles.
 #include <algorithm>
 
-#include "engine/data/ContentChecker.h"
-#include "engine/data/ContentCheckRegistry.h"
-#include "engine/data/ContentLibrary.h"
-#include "engine/data/ContentSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -12,6 +8,7 @@
 #include "game/items/ChangeColorMap2.h"
 #include "game/items/ChangeTextMap2.h"
 #include "game/items/LEDNode.h"
+#include "support/MapChecks.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -73,9 +70,7 @@ TEST_F(PuzzleRoomTest, LedNodeTakesItsLightAndRendererAndTurnsTheEmissionWhite) 
 }
 
 TEST_F(PuzzleRoomTest, ContentCheckFindsPuzzlePiecesMissingWhatTheyRequire) {
-    auto source = std::make_shared<MemorySource>();
-    source->Put("scenes/build.json", R"({"scenes": ["Empty"]})");
-    source->Put("scenes/Empty.json", R"({"objects": []})");
+    auto source = testsupport::MapCheckSource();
     source->Put("templates/maps/Bad.json", R"({"objects": [{"name": "Map",
       "components": [{"type": "MapController", "miniGames": [{"numberCode": [0, 0, 0]}]}],
       "children": [
@@ -83,16 +78,8 @@ TEST_F(PuzzleRoomTest, ContentCheckFindsPuzzlePiecesMissingWhatTheyRequire) {
         {"name": "Key", "components": [{"type": "MiniGameChangeColor", "gameItem": "MINIGAME1MAP3"}]},
         {"name": "Key2", "components": [{"type": "MiniGameChangeColor", "gameItem": "MINIGAME1MAP3"}]},
         {"name": "Bottle", "components": [{"type": "BottleBlood", "colorBottleBlood": [[1, 0, 0, 1]]}]}]}]})");
-    auto& library = world->Service<ContentLibrary>();
-    library.SetSource(source);
-    std::vector<ContentCheck> checks;
-    for (const auto& c : ContentCheckRegistry::Get().checks())
-        if (c.name == "puzzle pieces" || c.name == "blood bottle") checks.push_back(c);
-    ASSERT_EQ(checks.size(), 2u);
-    ContentErrors errors;
-    CheckContent(library, errors, checks);
+    std::vector<std::string> lines = testsupport::RunMapChecks(*world, source, {"puzzle pieces", "blood bottle"});
     const std::string at = "templates/maps/Bad.json: /objects/0/";
-    std::vector<std::string> lines = errors.lines();
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{
                          at + "children/0/components/0: a wire-board terminal needs its wire in setAciveObj",

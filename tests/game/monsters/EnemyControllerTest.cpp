@@ -4,12 +4,10 @@
 #include <map>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/data/ContentChecker.h"
-#include "engine/data/ContentCheckRegistry.h"
-#include "engine/data/ContentSource.h"
 #include "game/core/Prefs.h"
 #include "game/monsters/EnemyController.h"
 #include "game/monsters/PlayfieldFixture.h"
+#include "support/MapChecks.h"
 
 using namespace engine;
 using namespace game;
@@ -348,24 +346,15 @@ TEST_F(EnemyControllerTest, ReactivationResetsTheIndicesAndLatchButKeepsTheTarge
 }
 
 TEST_F(EnemyControllerTest, ContentCheckFindsPathSetsShorterThanThePatrol) {
-    auto source = std::make_shared<MemorySource>();
-    source->Put("scenes/build.json", R"({"scenes": ["Empty"]})");
-    source->Put("scenes/Empty.json", R"({"objects": []})");
+    auto source = testsupport::MapCheckSource();
     source->Put("templates/maps/Patrol.json", R"({"objects": [{"name": "Map",
       "components": [{"type": "MapController", "pointMoveAI": ["@Map/A", "@Map/B", "@Map/C"]}],
       "children": [{"name": "A"}, {"name": "B"}, {"name": "C"},
         {"name": "Monster", "components": [{"type": "EnemyController", "monsterName": "MOVE2POINT",
           "pointMoves": [{"point": ["@Map/A", "@Map/B", "@Map/C"]}, {"point": ["@Map/A", null]}]}]},
         {"name": "Chaser", "components": [{"type": "EnemyController", "monsterName": "CHASE"}]}]}]})");
-    auto& library = world->Service<ContentLibrary>();
-    library.SetSource(source);
-    std::vector<ContentCheck> checks;
-    for (const auto& c : ContentCheckRegistry::Get().checks())
-        if (c.name == "monster path sets") checks.push_back(c);
-    ASSERT_EQ(checks.size(), 1u);
-    ContentErrors errors;
-    CheckContent(library, errors, checks);
-    EXPECT_EQ(errors.lines(),
+    const std::vector<std::string> lines = testsupport::RunMapChecks(*world, source, {"monster path sets"});
+    EXPECT_EQ(lines,
               (std::vector<std::string>{
                   "templates/maps/Patrol.json: /objects/0/children/3/components/0: pointMoves[1].point[1] is not set",
                   "templates/maps/Patrol.json: /objects/0/children/3/components/0: pointMoves[1] holds fewer points "

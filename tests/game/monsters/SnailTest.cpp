@@ -5,9 +5,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/data/ContentCheckRegistry.h"
-#include "engine/data/ContentChecker.h"
-#include "engine/data/ContentSource.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -15,6 +12,7 @@
 #include "game/monsters/MLSnailController.h"
 #include "game/monsters/PlayfieldFixture.h"
 #include "game/player/SetCamControl.h"
+#include "support/MapChecks.h"
 
 using namespace engine;
 using namespace game;
@@ -362,9 +360,7 @@ TEST_F(SnailTest, ReactivationAimsAtTargetFirstAndKeepsTheFlags) {
 }
 
 TEST_F(SnailTest, ContentCheckWantsTheAgentTheWatchTriggerAndBothDestinations) {
-    auto source = std::make_shared<MemorySource>();
-    source->Put("scenes/build.json", R"({"scenes": ["Empty"]})");
-    source->Put("scenes/Empty.json", R"({"objects": []})");
+    auto source = testsupport::MapCheckSource();
     source->Put("templates/maps/Snails.json", R"({"objects": [{"name": "Map", "children": [
       {"name": "A"},
       {"name": "Solid", "components": [{"type": "DestinationSetter"}, {"type": "PathAgent"},
@@ -372,17 +368,10 @@ TEST_F(SnailTest, ContentCheckWantsTheAgentTheWatchTriggerAndBothDestinations) {
         {"type": "MLSnailController", "destinationSetter": "@Map/Solid:DestinationSetter",
          "pathAgent": "@Map/Solid:PathAgent", "boxColliderSnail": "@Map/Solid:BoxCollider", "targetFirst": "@Map/A"}]},
       {"name": "Bare", "components": [{"type": "MLSnailController"}]}]}]})");
-    auto& library = world->Service<ContentLibrary>();
-    library.SetSource(source);
-    std::vector<ContentCheck> checks;
-    for (const auto& c : ContentCheckRegistry::Get().checks())
-        if (c.name == "snail") checks.push_back(c);
-    ASSERT_EQ(checks.size(), 1u);
-    ContentErrors errors;
-    CheckContent(library, errors, checks);
+    const std::vector<std::string> lines = testsupport::RunMapChecks(*world, source, {"snail"});
     const std::string solid = "templates/maps/Snails.json: /objects/0/children/1/components/3: ";
     const std::string bare = "templates/maps/Snails.json: /objects/0/children/2/components/0: ";
-    EXPECT_EQ(errors.lines(),
+    EXPECT_EQ(lines,
               (std::vector<std::string>{
                   solid + "boxColliderSnail must be a trigger: the kill test runs on its stays",
                   solid + "targetFinal is required",

@@ -74,6 +74,11 @@ protected:
         MoveTo(body, kAway);
     }
 
+    /// Steps until `seconds` of game time have passed since `from`.
+    void StepTo(double from, double seconds) {
+        while (world->time.time < from + seconds) StepFrames(1);
+    }
+
     /// The HUD's speech line ("" when none was shown).
     std::string SpeechLine() const { return speech->text(); }
     /// How often a named sound was asked for.

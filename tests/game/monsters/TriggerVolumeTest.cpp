@@ -5,9 +5,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/data/ContentCheckRegistry.h"
-#include "engine/data/ContentChecker.h"
-#include "engine/data/ContentSource.h"
 #include "engine/nav/DestinationSetter.h"
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
@@ -32,6 +29,7 @@
 #include "game/monsters/SpawnAgainPlayer.h"
 #include "game/monsters/SwitchMoveCorridor1.h"
 #include "game/monsters/TriggerVolumeFixture.h"
+#include "support/MapChecks.h"
 
 using namespace engine;
 using namespace game;
@@ -262,24 +260,15 @@ TEST_F(TriggerVolumeTest, ReviveVolumeMovesTheRevivePointOnAndIsGone) {
 }
 
 TEST_F(TriggerVolumeTest, ContentCheckFindsReviveVolumesPastTheMapsPointSets) {
-    auto source = std::make_shared<MemorySource>();
-    source->Put("scenes/build.json", R"({"scenes": ["Empty"]})");
-    source->Put("scenes/Empty.json", R"({"objects": []})");
+    auto source = testsupport::MapCheckSource();
     source->Put("templates/maps/Revive.json", R"({"objects": [{"name": "Map",
       "components": [{"type": "MapController", "spawnAgains": [{"pointSpawn": ["@Map/P"]}, {"pointSpawn": ["@Map/P"]}]}],
       "children": [{"name": "P"},
         {"name": "Fine", "components": [{"type": "SpawnAgainPlayer", "vtSpawn": 1}]},
         {"name": "Past", "components": [{"type": "SpawnAgainPlayer", "vtSpawn": 2}]},
         {"name": "Negative", "components": [{"type": "SpawnAgainPlayer", "vtSpawn": -1}]}]}]})");
-    auto& library = world->Service<ContentLibrary>();
-    library.SetSource(source);
-    std::vector<ContentCheck> checks;
-    for (const auto& c : ContentCheckRegistry::Get().checks())
-        if (c.name == "revive point volumes") checks.push_back(c);
-    ASSERT_EQ(checks.size(), 1u);
-    ContentErrors errors;
-    CheckContent(library, errors, checks);
-    EXPECT_EQ(errors.lines(),
+    const std::vector<std::string> lines = testsupport::RunMapChecks(*world, source, {"revive point volumes"});
+    EXPECT_EQ(lines,
               (std::vector<std::string>{
                   "templates/maps/Revive.json: /objects/0/children/2/components/0: vtSpawn 2 names no point set of "
                   "the map (it has 2)",
@@ -475,10 +464,6 @@ TEST_F(TriggerVolumeTest, PeekVolumeOfAnActiveGriskPlaysItsLook) {
 
 // ------------------------------------------------------------------------ camera scenes
 
-/// Steps until `seconds` of game time have passed since `from`.
-#define STEP_TO(from, seconds)                                                         \
-    while (world->time.time < (from) + (seconds)) StepFrames(1)
-
 TEST_F(TriggerVolumeTest, ThudraScenesHoldTheirCameraForTheirStage) {
     struct Case {
         Stage stage;
@@ -517,14 +502,14 @@ TEST_F(TriggerVolumeTest, ThudraScenesHoldTheirCameraForTheirStage) {
         EXPECT_TRUE(lamp->activeSelf());
         EXPECT_TRUE(Frozen());
         EXPECT_FALSE(scene->boxCollider->enabled());
-        STEP_TO(t0, 0.95);
+        StepTo(t0, 0.95);
         EXPECT_EQ(SpeechLine(), "");
-        STEP_TO(t0, 1.05);
+        StepTo(t0, 1.05);
         EXPECT_EQ(SpeechLine(), c.speaks ? "Huh !!! What's this sound?" : "");
-        STEP_TO(t0, c.camSeconds - 0.05);
+        StepTo(t0, c.camSeconds - 0.05);
         EXPECT_TRUE(cam->activeSelf());
         EXPECT_TRUE(Frozen());
-        STEP_TO(t0, c.camSeconds + 0.05);
+        StepTo(t0, c.camSeconds + 0.05);
         EXPECT_FALSE(cam->activeSelf());
         EXPECT_FALSE(Frozen());
         MoveTo(player, kAway);
@@ -562,7 +547,7 @@ TEST_F(TriggerVolumeTest, BirdsTourShowsFourCamerasInTurn) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.t);
-        STEP_TO(t0, row.t);
+        StepTo(t0, row.t);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(cams[static_cast<size_t>(i)]->activeSelf(), row.cam == i + 1) << "cam" << i + 1;
         EXPECT_FLOAT_EQ(brain->defaultBlendTime, row.blend);
         EXPECT_EQ(Frozen(), row.frozen);
@@ -609,10 +594,10 @@ TEST_F(TriggerVolumeTest, ExitVolumeWinsAfterFourSecondsWithTheScreenOfTheChapte
         EXPECT_FALSE(v->GetComponent<BoxCollider>()->enabled());
         EXPECT_TRUE(endOverlay->activeSelf());
         EXPECT_FLOAT_EQ(brain->defaultBlendTime, 4.0f);
-        STEP_TO(t0, 3.95);
+        StepTo(t0, 3.95);
         EXPECT_TRUE(hud->gameObject()->activeSelf());
         EXPECT_TRUE(gc->inGame);
-        STEP_TO(t0, 4.05);
+        StepTo(t0, 4.05);
         EXPECT_EQ(ui->winFullChapterUI->gameObject()->activeSelf(), c.fullChapter);
         EXPECT_EQ(ui->winUI->gameObject()->activeSelf(), !c.fullChapter);
         EXPECT_FALSE(gc->inGame);

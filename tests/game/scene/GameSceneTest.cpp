@@ -8,6 +8,7 @@
 #include "engine/data/ContentChecker.h"
 #include "engine/data/ContentLibrary.h"
 #include "engine/data/ContentSource.h"
+#include "e2e/GameScenes.h"
 #include "engine/render/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -38,12 +39,8 @@ protected:
 
     /// Loads the build list and steps past the loading bar into the game scene.
     void Boot() {
-        ContentErrors errors;
-        auto scenes = world->Service<ContentLibrary>().LoadBuildList(errors);
-        ASSERT_TRUE(errors.empty()) << errors.ToString();
-        ASSERT_EQ(scenes.size(), 2u);
-        world->SetScenes(std::move(scenes));
-        world->LoadSceneNow(0);
+        std::string error;
+        ASSERT_EQ(e2e::LoadGameScenes(*world, error), 2u) << error;
         StepSeconds(3.5);
         ASSERT_EQ(world->activeSceneIndex(), 1);
     }
