@@ -21,6 +21,8 @@ namespace {
 
 class Chapter2E2E : public e2e::GameSceneTest {
 protected:
+    explicit Chapter2E2E(Ads ads = Ads::Scripted) : GameSceneTest(ads) {}
+
     bool PaperTaken() const {
         engine::GameObject* paper = world->Find("Chapter2/PaperRoom/Ending/Paper");
         auto* box = paper ? paper->GetComponent<engine::BoxCollider>() : nullptr;
@@ -65,6 +67,13 @@ protected:
     }
 
 
+};
+
+// Routes that revive, played with the shipped ad network as `--autoplay` plays them: a revive
+// video the route does not watch is closed by the bot and revives nobody.
+class Chapter2AsAutoplayE2E : public Chapter2E2E {
+protected:
+    Chapter2AsAutoplayE2E() : Chapter2E2E(Ads::Shipped) {}
 };
 
 TEST_F(Chapter2E2E, TheBotWinsChapterTwoAndTheStoreRaisesTheLevel) {
@@ -119,7 +128,7 @@ TEST_F(Chapter2E2E, TheBotWinsChapterTwoAndTheStoreRaisesTheLevel) {
     EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 
-TEST_F(Chapter2E2E, WalkingWhileTheSnailWatchesIsCaughtThenTheReviveWinsFromTheLastRevivePoint) {
+TEST_F(Chapter2AsAutoplayE2E, WalkingWhileTheSnailWatchesIsCaughtThenTheReviveWinsFromTheLastRevivePoint) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 1;
     ASSERT_TRUE(StartChapter(2));
@@ -149,7 +158,7 @@ TEST_F(Chapter2E2E, WalkingWhileTheSnailWatchesIsCaughtThenTheReviveWinsFromTheL
     EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 
-TEST_F(Chapter2E2E, TheRoomAgainstTheArrowsHidesTheGriskThatDropsOnThePlayerAndIsReArmedByTheRevive) {
+TEST_F(Chapter2AsAutoplayE2E, TheRoomAgainstTheArrowsHidesTheGriskThatDropsOnThePlayerAndIsReArmedByTheRevive) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 1;
     ASSERT_TRUE(StartChapter(2));

@@ -19,6 +19,8 @@ namespace {
 
 class Chapter3E2E : public e2e::GameSceneTest {
 protected:
+    explicit Chapter3E2E(Ads ads = Ads::Scripted) : GameSceneTest(ads) {}
+
     /// The code lock's display text.
     std::string Display() const {
         engine::GameObject* d = world->Find("Chapter3/CodeRoom/CodeLock/Display");
@@ -26,6 +28,13 @@ protected:
         return mesh ? mesh->text : std::string();
     }
 
+};
+
+// Routes that revive, played with the shipped ad network as `--autoplay` plays them: a revive
+// video the route does not watch is closed by the bot and revives nobody.
+class Chapter3AsAutoplayE2E : public Chapter3E2E {
+protected:
+    Chapter3AsAutoplayE2E() : Chapter3E2E(Ads::Shipped) {}
 };
 
 TEST_F(Chapter3E2E, TheBotWinsTheLastChapterByTheLiftAndTheGameIsComplete) {
@@ -72,7 +81,7 @@ TEST_F(Chapter3E2E, TheBotWinsTheLastChapterByTheLiftAndTheGameIsComplete) {
     EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 
-TEST_F(Chapter3E2E, CaughtInTheWingAfterTheNestRevivesBesideTheGateAndStillWins) {
+TEST_F(Chapter3AsAutoplayE2E, CaughtInTheWingAfterTheNestRevivesBesideTheGateAndStillWins) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 2;
     ASSERT_TRUE(StartChapter(3));

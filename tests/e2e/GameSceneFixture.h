@@ -1,6 +1,7 @@
 #pragma once
-// The game's real scenes from content/, on a fresh store, with advertisements that fill and
-// finish at once (a scripted policy), ready for the bot.
+// The game's real scenes from content/, on a fresh store, ready for the bot. Advertisements fill
+// and finish at once (a scripted policy), or, for routes that must hold under `--autoplay`, come
+// from the shipped network settings as there (a second's load, five seconds' length).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "app/common/bot/RouteLoader.h"
 #include "e2e/GameScenes.h"
 #include "engine/sdk/AdMediationService.h"
+#include "engine/sdk/AdNetworkPolicy.h"
 #include "engine/sdk/ScriptedAdPolicy.h"
 #include "engine/sdk/ServiceSettings.h"
 #include "engine/ui/Image.h"
@@ -26,10 +28,14 @@ namespace e2e {
 
 class GameSceneTest : public testsupport::GameTest {
 protected:
-    GameSceneTest() {
+    enum class Ads { Scripted, Shipped };
+
+    explicit GameSceneTest(Ads adNetwork = Ads::Scripted) {
         engine::ServiceSettings::SetDataDir(dir);
         auto& ads = engine::AdMediationService::Of(*world);
-        ads.Configure(ads.settings(), policy);
+        // Before the scenes load: the game subscribes to the network it finds at start.
+        if (adNetwork == Ads::Shipped) ads.Configure(ads.settings(), std::make_shared<engine::SettingsAdPolicy>(ads.settings()));
+        else ads.Configure(ads.settings(), policy);
         LoadGameScenes(*world, loadError);
         // Watch the loading bar fill while the loading scene lasts.
         world->AddPhaseHook(engine::FramePhase::Render, [this](float) {
