@@ -149,12 +149,13 @@ TEST_F(Chapter1Screenshots, ScreenshotsOfTheWinningRoute) {
     engine::GlRenderBackend* gl = &testsupport::InstallGlBackend(*world);
 
     const std::string dir = std::string(folder) + "/";
-    // Step counts of content/routes/chapter1.json (plus the three steps from the home screen).
+    // Step counts of content/routes/chapter1.json, its section markers included (plus the three
+    // steps from the home screen).
     Played p = Play("chapter1.json", true,
-                    {{11, 0.3, dir + "chapter1-reception.png"},
-                     {63, 2.2, dir + "chapter1-desk-puzzle.png"},
-                     {104, 9.5, dir + "chapter1-thudra-roar.png"},
-                     {122, 0.1, dir + "chapter1-lift-hall.png"}},
+                    {{13, 0.3, dir + "chapter1-reception.png"},
+                     {78, 2.2, dir + "chapter1-desk-puzzle.png"},
+                     {127, 9.5, dir + "chapter1-thudra-roar.png"},
+                     {151, 0.1, dir + "chapter1-lift-hall.png"}},
                     gl);
     EXPECT_TRUE(p.result.passed()) << p.result.message;
     world.reset();  // its GL objects go before the window's context

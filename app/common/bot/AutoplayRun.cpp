@@ -34,6 +34,23 @@ std::string ChapterButtonPath(int chapter) {
 
 }  // namespace
 
+std::vector<RouteStep> ChapterStartSteps(const GameView& view, int chapter) {
+    std::vector<RouteStep> steps;
+    const std::string name = "chapter " + std::to_string(chapter);
+    if (view.ScreenShown("WinUI")) {
+        // The previous chapter's win screen goes straight on to the next one, as a player
+        // who declines the doubled toys does.
+        steps.push_back(Wait(StepKind::Tap, "Win/NoThanks", 10, name + " from the win screen"));
+    } else {
+        steps.push_back(Wait(StepKind::WaitScreen, "HomeUI", 60, "on the home screen"));
+        // The button is found through the home screen, so a route needs no scene paths.
+        const std::string button = ChapterButtonPath(chapter);
+        steps.push_back(Wait(StepKind::Tap, button.empty() ? "(no " + name + " button)" : button, 10, name));
+    }
+    steps.push_back(Wait(StepKind::WaitScreen, "GamePlay", 30, "the chapter's HUD"));
+    return steps;
+}
+
 std::string DescribeOutcome(const ChapterOutcome& o) {
     std::string head = "chapter " + std::to_string(o.chapter) + ": ";
     char buf[64];
@@ -83,18 +100,7 @@ std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySet
             Route route;
             route.source = loaded.route->source;
             route.chapter = chapter;
-            const std::string name = "chapter " + std::to_string(chapter);
-            if (bot.view().ScreenShown("WinUI")) {
-                // The previous chapter's win screen goes straight on to the next one, as a player
-                // who declines the doubled toys does.
-                route.steps.push_back(Wait(StepKind::Tap, "Win/NoThanks", 10, name + " from the win screen"));
-            } else {
-                route.steps.push_back(Wait(StepKind::WaitScreen, "HomeUI", 60, "on the home screen"));
-                // The button is found through the home screen, so a route needs no scene paths.
-                const std::string button = ChapterButtonPath(chapter);
-                route.steps.push_back(Wait(StepKind::Tap, button.empty() ? "(no " + name + " button)" : button, 10, name));
-            }
-            route.steps.push_back(Wait(StepKind::WaitScreen, "GamePlay", 30, "the chapter's HUD"));
+            route.steps = ChapterStartSteps(bot.view(), chapter);
             for (const RouteStep& s : loaded.route->steps) route.steps.push_back(s);
             for (size_t i = 0; i < route.steps.size(); ++i) route.steps[i].index = static_cast<int>(i);
             bot.Start(route);

@@ -37,6 +37,11 @@ struct ChapterOutcome {
 /// The one-line summary: "chapter 1: passed in 312.4 s (48 steps)", "chapter 2: no route (...)".
 std::string DescribeOutcome(const ChapterOutcome& outcome);
 
+/// The runner's steps into chapter `chapter` (1 to 3): from its win screen's "no thanks" when the
+/// previous chapter's win screen is shown, else from the home screen's chapter button; then the HUD.
+/// The chapter button is looked up now, so call it with the home screen loaded.
+std::vector<RouteStep> ChapterStartSteps(const GameView& view, int chapter);
+
 /// What PlayChapters plays and how.
 struct AutoplaySettings {
     /// Where the route files are.

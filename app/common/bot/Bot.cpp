@@ -8,6 +8,7 @@
 #include "app/common/bot/Steering.h"
 #include "app/common/bot/UiLocator.h"
 #include "engine/base/Debug.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -15,6 +16,8 @@
 #include "engine/ui/OnScreenStick.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Prefs.h"
+#include "game/items/Items.h"
+#include "game/items/SelectionManager.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SetCamControl.h"
@@ -131,6 +134,8 @@ void Bot::Frame() {
     const double frameSeconds = now - lastRealtime_;
     lastRealtime_ = now;
     ads_.Refresh();
+    const std::string speech = view_.SpeechText();
+    if (!speech.empty() && (heard_.empty() || heard_.back() != speech)) heard_.push_back(speech);
     if (!running()) return;
     result_.seconds = now - startedAt_;
 
@@ -159,6 +164,10 @@ void Bot::Frame() {
                             "; " + run_.failure);
         return;
     }
+    if (t == Tick::Done && step.kind == StepKind::Section && GoalHolds(step.goal)) {
+        SkipSection();
+        return;
+    }
     if (t == Tick::Done) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "%.2f", now - run_.startedAt);
@@ -167,6 +176,79 @@ void Bot::Frame() {
         if (++current_ >= route_.steps.size()) EndRoute(true, "");
         else BeginStep();
     }
+}
+
+double Bot::stepSeconds() const {
+    return running() ? world_.time.realtimeSinceStartup - run_.startedAt : 0.0;
+}
+
+bool Bot::GoalHolds(const SectionGoal& goal, std::string* why) const {
+    if (goal.empty()) {
+        if (why) *why = "the section has no goal";
+        return false;
+    }
+    auto fail = [why](const std::string& path, const char* state) {
+        if (why) *why = "\"" + path + "\" is " + state;
+        return false;
+    };
+    const game::SelectionManager* selection = view_.selection();
+    for (const std::string& path : goal.used) {
+        engine::GameObject* go = world_.Find(path);
+        if (!go || !go->activeInHierarchy()) continue;
+        auto* item = go->GetComponent<game::Items>();
+        const engine::BoxCollider* box = item ? item->boxCollider.get() : nullptr;
+        const engine::Collider* own = go->GetComponent<engine::Collider>();
+        if ((box && !box->enabled()) || (own && !own->enabled())) continue;
+        if (selection && go->tag != selection->itemsTag && go->tag != selection->needlesTag) continue;
+        return fail(path, "still tappable");
+    }
+    for (const std::string& path : goal.gone) {
+        engine::GameObject* go = world_.Find(path);
+        if (go && go->activeInHierarchy()) return fail(path, "still shown");
+    }
+    for (const std::string& path : goal.shown) {
+        engine::GameObject* go = world_.Find(path);
+        if (!go || !go->activeInHierarchy()) return fail(path, "not shown");
+    }
+    for (const std::string& text : goal.heard) {
+        bool found = false;
+        for (const std::string& line : heard_) found = found || line.find(text) != std::string::npos;
+        if (!found) {
+            if (why) *why = "\"" + text + "\" was never said";
+            return false;
+        }
+    }
+    for (const auto& [path, y] : goal.above) {
+        engine::GameObject* go = world_.Find(path);
+        if (!go || go->transform.position().y < y) return fail(path, "not that high");
+    }
+    if (goal.playerXAbove || goal.playerXBelow) {
+        auto feet = view_.playerFeet();
+        if (!feet) return fail("player", "absent");
+        if (goal.playerXAbove && feet->x <= *goal.playerXAbove) return fail("player", "not that far along");
+        if (goal.playerXBelow && feet->x >= *goal.playerXBelow) return fail("player", "not that far along");
+    }
+    if (!goal.any.empty()) {
+        bool one = false;
+        for (const SectionGoal& g : goal.any) one = one || GoalHolds(g);
+        if (!one) {
+            if (why) *why = "none of its alternatives holds";
+            return false;
+        }
+    }
+    return true;
+}
+
+void Bot::SkipSection() {
+    const RouteStep& section = route_.steps[current_];
+    size_t next = current_ + 1;
+    while (next < route_.steps.size() && route_.steps[next].kind != StepKind::Section) ++next;
+    Log("step " + std::to_string(section.index) + ": the section's goal holds; skipping " +
+        std::to_string(next - current_ - 1) + " steps");
+    result_.stepsDone += static_cast<int>(next - current_);
+    current_ = next;
+    if (current_ >= route_.steps.size()) EndRoute(true, "");
+    else BeginStep();
 }
 
 bool Bot::HandleUnaskedAd() {
@@ -199,6 +281,7 @@ Bot::Tick Bot::TickStep(const RouteStep& step) {
     case StepKind::Tap: return TapButton(step);
     case StepKind::Key: return PressKey(step);
     case StepKind::WatchAd: return WatchAd(step);
+    case StepKind::Section: return Tick::Done;
     default: break;
     }
     // The waits: the controls rest meanwhile.
@@ -491,6 +574,19 @@ Bot::Tick Bot::WatchAd(const RouteStep& step) {
     }
     if (!overlay) {
         run_.waiting = "expected a full-screen advertisement; none is shown (screens: " + view_.ShownScreens() + ")";
+        // No video was ready: as a player would, tap the button that asks for it again now and then.
+        const double now = world_.time.realtimeSinceStartup;
+        const RouteStep* asked = current_ > 0 ? &route_.steps[current_ - 1] : nullptr;
+        if (asked && asked->kind == StepKind::Tap && now - std::max(run_.startedAt, run_.retapAt) >= kRetapAfter &&
+            fingers_.canTap())
+            if (engine::GameObject* button = view_.TapTarget(asked->target)) {
+                UiPoint p = LocateTapPoint(world_, *button);
+                if (p.point) {
+                    fingers_.Tap(*p.point);
+                    run_.retapAt = now;
+                    Log("no video came; tapping \"" + asked->target + "\" again");
+                }
+            }
         return Tick::Running;
     }
     if (step.watch) {

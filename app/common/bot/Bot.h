@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -52,6 +53,8 @@ public:
     /// Order of its input-phase hook: after the ad network raised its events, before the
     /// queued input is applied.
     static constexpr int kHookOrder = -500;
+    /// Seconds a watchAd step waits for a video before it taps the button that asked for it again.
+    static constexpr double kRetapAfter = 3.0;
 
     /// Adds its hook to the world; it idles until Start.
     explicit Bot(engine::World& world, BotOptions options = {});
@@ -72,6 +75,13 @@ public:
 
     /// What it sees of the world.
     const GameView& view() const { return view_; }
+    /// The index (in the route) of the step being played, or -1 when no route runs.
+    int currentStep() const { return running() ? static_cast<int>(current_) : -1; }
+    /// Simulated seconds the current step has run.
+    double stepSeconds() const;
+    /// Whether a section's goal holds in the world now; `why` names the first condition that
+    /// does not.
+    bool GoalHolds(const SectionGoal& goal, std::string* why = nullptr) const;
 
 private:
     enum class Tick { Running, Done, Failed };
@@ -93,6 +103,7 @@ private:
         int adRewardedAtStart = 0;
         int rewardedOpenedAtStart = 0;
         bool adSeen = false;
+        double retapAt = 0;
         // A tap on a Button: whether it clicked, heard through a listener added for the tap.
         engine::Ref<engine::Button> tapped;
         int tapListener = -1;
@@ -102,6 +113,8 @@ private:
 
     void Frame();
     void BeginStep();
+    /// From a section whose goal holds to the next section (or the route's end).
+    void SkipSection();
     void EndRoute(bool passed, const std::string& message);
     void Log(const std::string& line) const;
     std::string Where() const;
@@ -133,6 +146,8 @@ private:
     double startedAt_ = 0;
     double lastRealtime_ = 0;
     double unaskedAdSince_ = -1;
+    // Every speech line seen, across routes: what a player remembers having been told.
+    std::vector<std::string> heard_;
 };
 
 }  // namespace app::bot

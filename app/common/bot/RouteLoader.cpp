@@ -136,6 +136,10 @@ private:
             if (!v.is_boolean()) return Error("needs true (watch to the end) or false (close it)");
             step.watch = v.get<bool>();
             return true;
+        case StepKind::Section: {
+            std::string why;
+            return ReadSectionGoal(v, step.goal, why) || Error(why);
+        }
         }
         return Error("unsupported action");
     }

@@ -1,9 +1,13 @@
 #pragma once
 // One step of a play-through route: what the bot does or waits for, and how long it may take.
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace app::bot {
 
@@ -21,6 +25,7 @@ enum class StepKind {
     WaitControls,  // wait until a scripted scene gives the controls back
     ExpectSpeech,  // wait until the HUD's speech line contains a text
     WatchAd,       // wait for a full-screen advertisement; watch it to its end or close it
+    Section,       // starts a part of the route that is skipped when its goal already holds
 };
 
 /// A kind with its route-file key and how long a step of it may take unless it says otherwise.
@@ -35,6 +40,30 @@ std::span<const StepKindInfo> StepKinds();
 
 /// The route-file key of a kind ("go", "waitScreen", ...).
 const char* StepKindName(StepKind kind);
+
+/// What a section of a route achieves, as the world shows it; it holds when every listed
+/// condition does (an empty goal never holds, so the section always plays).
+struct SectionGoal {
+    /// Objects no longer tappable: gone, inactive, their collider off or their use tag cleared.
+    std::vector<std::string> used;
+    /// Objects absent or inactive in the hierarchy.
+    std::vector<std::string> gone;
+    /// Objects active in the hierarchy.
+    std::vector<std::string> shown;
+    /// Speech lines the bot has seen since it was made (a volume that speaks once has fired).
+    std::vector<std::string> heard;
+    /// Objects standing at least this high (world y): a raised gate, a lift that arrived.
+    std::vector<std::pair<std::string, float>> above;
+    /// The player's feet beyond this x (the chapters run along the x axis): a stretch walked past.
+    std::optional<float> playerXAbove, playerXBelow;
+    /// Goals of which one is enough (a passage open, or everything behind it already done).
+    std::vector<SectionGoal> any;
+
+    bool empty() const { return used.empty() && gone.empty() && shown.empty() && heard.empty() && above.empty() && any.empty() && !playerXAbove && !playerXBelow; }
+};
+
+/// Reads a section's goal from its route-file value; false with why when it is malformed.
+bool ReadSectionGoal(const nlohmann::json& j, SectionGoal& goal, std::string& why);
 
 /// One step, as read from a route file.
 struct RouteStep {
@@ -57,6 +86,8 @@ struct RouteStep {
     float within = 0.6f;
     /// Seconds of simulated time the step may take before it fails.
     double timeout = 30;
+    /// Section: what the section achieves.
+    SectionGoal goal;
     /// Free text from the route file, shown in the log.
     std::string note;
 
