@@ -112,6 +112,8 @@ void SelectionManager::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::H)) Shooting();
 }
 
+void SelectionManager::OnDisable() { canDrop = false; }
+
 void SelectionManager::ReleaseJoystick() { ReleaseHudStick(); }
 
 void SelectionManager::Shooting() {

@@ -69,6 +69,7 @@ void Bot::Start(Route route) {
     startedAt_ = world_.time.realtimeSinceStartup;
     lastRealtime_ = startedAt_;
     unaskedAdSince_ = -1;
+    unaskedOfferSince_ = -1;
     ads_.Refresh();
     Log("route " + route_.source + ": " + std::to_string(route_.steps.size()) + " steps");
     if (route_.steps.empty()) EndRoute(true, "");
@@ -152,6 +153,10 @@ void Bot::Frame() {
         return;
     }
 
+    if (t == Tick::Running && HandleUnaskedOffer()) {
+        run_.deadline += frameSeconds;
+        return;
+    }
     if (t == Tick::Running) t = TickStep(step);
     if (t == Tick::Running && now > run_.deadline) {
         char buf[48];
@@ -249,6 +254,31 @@ void Bot::SkipSection() {
     current_ = next;
     if (current_ >= route_.steps.size()) EndRoute(true, "");
     else BeginStep();
+}
+
+bool Bot::HandleUnaskedOffer() {
+    if (!view_.ScreenShown("ItemRewards")) {
+        unaskedOfferSince_ = -1;
+        return false;
+    }
+    // An offer the route is about to take is left to it.
+    for (size_t i = current_; i < route_.steps.size() && i <= current_ + 3; ++i) {
+        const RouteStep& s = route_.steps[i];
+        if (s.target == "ItemRewards" || s.target.rfind("ItemRewards/", 0) == 0) return false;
+    }
+    const double now = world_.time.realtimeSinceStartup;
+    if (unaskedOfferSince_ < 0) {
+        unaskedOfferSince_ = now;
+        fingers_.ReleaseAll();
+        Log("an item offer the route did not ask for covers the game; declining it");
+        return true;
+    }
+    if (now - unaskedOfferSince_ >= options_.closeUnaskedAdAfter && fingers_.canTap())
+        if (engine::GameObject* no = world_.Find(kDeclineOffer)) {
+            UiPoint p = LocateTapPoint(world_, *no);
+            if (p.point) fingers_.Tap(*p.point);
+        }
+    return true;
 }
 
 bool Bot::HandleUnaskedAd() {

@@ -11,7 +11,8 @@
 // is paused) passes first, with the step, the player's position and what was expected.
 //
 // A full-screen advertisement that shows during a step that did not ask for one is closed with
-// its close button after a moment; the step's clock stands still meanwhile. A tap on a button
+// its close button after a moment, and an item-reward offer the route does not take is declined;
+// the step's clock stands still meanwhile. A tap on a button
 // that went down and up but did not click is tried again twice, then fails the step.
 #include <functional>
 #include <memory>
@@ -55,6 +56,8 @@ public:
     static constexpr int kHookOrder = -500;
     /// Seconds a watchAd step waits for a video before it taps the button that asked for it again.
     static constexpr double kRetapAfter = 3.0;
+    /// The item-reward popup's refusal button.
+    static constexpr const char* kDeclineOffer = "ItemRewards/Panel/NoThanks";
 
     /// Adds its hook to the world; it idles until Start.
     explicit Bot(engine::World& world, BotOptions options = {});
@@ -126,6 +129,8 @@ private:
     Tick PressKey(const RouteStep& step);
     Tick WatchAd(const RouteStep& step);
     bool HandleUnaskedAd();
+    /// Declines an item-reward offer the route does not take (as a player busy elsewhere would).
+    bool HandleUnaskedOffer();
     void DropTapListener();
 
     /// Drags the look pad to turn by these angles this frame; false when there is no pad.
@@ -146,6 +151,7 @@ private:
     double startedAt_ = 0;
     double lastRealtime_ = 0;
     double unaskedAdSince_ = -1;
+    double unaskedOfferSince_ = -1;
     // Every speech line seen, across routes: what a player remembers having been told.
     std::vector<std::string> heard_;
 };

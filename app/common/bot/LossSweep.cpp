@@ -287,12 +287,20 @@ MomentResult RunMoment(int chapter, const Route& route, const ReferenceRun& refe
         const double playFrom = game.now();
 
         bool due = false, cut = false;
+        // Whether the revive kept the map it hid (a chapter 1 revive before its first revive point
+        // starts the chapter again, and then every scene plays again by rights).
+        engine::Ref<game::MapController> mapAtCut;
+        bool revived = false, keptMap = false;
         double cutAt = -1;
         std::string cutLine;  // the speech shown as the cut came
         std::string whyNot;
         game.Run(settings.secondsPerRun, [&] {
-            if (cut) return;
             Bot& bot = game.bot();
+            if (cut && !revived && bot.view().ScreenShown("GamePlay") && bot.view().player()) {
+                revived = true;
+                keptMap = mapAtCut && mapAtCut.get() == game::CurrentMapController();
+            }
+            if (cut) return;
             if (!due && bot.currentStep() == target && bot.stepSeconds() >= moment.offset - 1e-9) due = true;
             if (!due) return;
             whyNot = WhyNoKill(bot);
@@ -300,6 +308,7 @@ MomentResult RunMoment(int chapter, const Route& route, const ReferenceRun& refe
             cut = true;
             cutAt = game.now();
             cutLine = bot.view().SpeechText();
+            mapAtCut = game::CurrentMapController();
             if (kind == SweepKind::Lose) {
                 KillPlayer();
                 bot.Start(Join(route.source + " after the revive",
@@ -344,7 +353,7 @@ MomentResult RunMoment(int chapter, const Route& route, const ReferenceRun& refe
             // A once-only speech line shown before the cut and again after it: a scene played twice.
             // The line on screen at the cut is left out: the cut stopped its scene half-way.
             for (const auto& [line, count] : reference.speech) {
-                if (count != 1 || line == cutLine) continue;
+                if (kind != SweepKind::Lose || !keptMap || count != 1 || line == cutLine) continue;
                 bool before = false, after = false;
                 for (const auto& [shown, at] : game.speech()) {
                     if (shown != line) continue;
