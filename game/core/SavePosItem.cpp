@@ -63,7 +63,12 @@ void SavePosItem::OnEnable() {
         SetOwnEnabled<engine::AudioSource>(own, true);
         break;
     case Item::BOXAUDIO: SetOwnEnabled<engine::BoxCollider>(own, true); break;
-    case Item::BUTTON1AND2MAP2: SetOwnEnabled<engine::BoxCollider>(own, false); break;
+    case Item::BUTTON1AND2MAP2:
+        // Only as the map is made: a revive that disarmed the button the one before it armed would
+        // leave the chain unfinishable, as that one is pressed and cannot arm it again.
+        if (!check) SetOwnEnabled<engine::BoxCollider>(own, false);
+        check = true;
+        break;
     case Item::GRISKMAP2:
         Pos();
         if (GriskMoveMap2* grisk = own->GetComponent<GriskMoveMap2>()) grisk->checkMove = false;

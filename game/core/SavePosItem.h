@@ -40,13 +40,14 @@ public:
     void Pos();
     /// `transform` to its saved local rotation (nothing when absent).
     void Rot();
-    /// True once the glass positions have been recorded.
+    /// True once the glass positions have been recorded (or a chain button disarmed).
     bool recorded() const { return check; }
 
 private:
     void RestoreGlasses();
     void RestoreSwitch();
-    // Recorded once per map instance, so a revive returns the glass to where the map began.
+    // Done once per map instance: the glass recorded, so a revive returns it to where the map
+    // began; a chain button disarmed, so a revive keeps the arming the button before it gave.
     bool check = false;
 };
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,23 +187,23 @@ int main(int argc, char** argv) {
             anyFailed = true;
             continue;
         }
+        // The uncut route's timings, once per chapter (workers time it themselves).
+        std::optional<ReferenceRun> ref;
+        if (o.jobs == 1 || o.worker >= 0) {
+            ref = PlayReference(chapter, *route, settings);
+            std::printf("reference: chapter %d: %s in %.1f s wall%s%s\n", chapter, ref->passed ? "passed" : "FAILED",
+                        ref->wallSeconds, ref->detail.empty() ? "" : ": ", ref->detail.c_str());
+            if (!ref->passed) {
+                std::printf("sweep: chapter %d: the uncut route fails; nothing swept\n", chapter);
+                anyFailed = true;
+                continue;
+            }
+        }
         for (SweepKind kind : o.kinds) {
             const auto wall = std::chrono::steady_clock::now();
             Tally tally;
-            if (o.jobs > 1 && o.worker < 0) {
-                RunWorkers(o, argv[0], chapter, kind, tally);
-            } else {
-                const ReferenceRun ref = PlayReference(chapter, *route, settings);
-                std::printf("reference: chapter %d: %s in %.1f s wall%s%s\n", chapter, ref.passed ? "passed" : "FAILED",
-                            ref.wallSeconds, ref.detail.empty() ? "" : ": ", ref.detail.c_str());
-                if (!ref.passed) {
-                    std::printf("sweep: chapter %d %s: the uncut route fails; nothing swept\n", chapter,
-                                SweepKindName(kind));
-                    anyFailed = true;
-                    continue;
-                }
-                PlayShare(o, settings, chapter, kind, *route, ref, tally);
-            }
+            if (ref) PlayShare(o, settings, chapter, kind, *route, *ref, tally);
+            else RunWorkers(o, argv[0], chapter, kind, tally);
             if (o.worker >= 0) continue;  // the parent prints the summary
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
             std::printf("sweep: chapter %d %s: %d moments swept, %d passed, %d failed, %d not applicable, %.0f s wall\n",

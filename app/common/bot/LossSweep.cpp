@@ -17,6 +17,7 @@
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/Prefs.h"
+#include "game/monsters/EnemyController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/ui/ItemRewardsPopup.h"
 #include "game/ui/PopupManager.h"
@@ -147,8 +148,14 @@ public:
     /// Counts since the game started.
     int Logged(const std::string& name) const { return analytics_->Count(name); }
     const std::vector<std::string>& errors() const { return errors_; }
-    /// Speech lines in the order they came, with when.
-    const std::vector<std::pair<std::string, double>>& speech() const { return speech_; }
+    /// A speech line as it came: when, and where along the chapter the player stood.
+    struct Said {
+        std::string line;
+        double at = 0;
+        float x = 0;
+    };
+    /// Speech lines in the order they came.
+    const std::vector<Said>& speech() const { return speech_; }
     /// Whether a win screen was shown since `since`.
     bool WonSince(double since) const { return wonAt_ >= since; }
 
@@ -156,7 +163,10 @@ private:
     void Watch() {
         const GameView& view = bot_->view();
         std::string line = view.SpeechText();
-        if (!line.empty() && line != lastSpeech_) speech_.emplace_back(line, now());
+        if (!line.empty() && line != lastSpeech_) {
+            auto feet = view.playerFeet();
+            speech_.push_back({line, now(), feet ? feet->x : 0.0f});
+        }
         lastSpeech_ = line;
         if (view.ScreenShown("WinUI") || view.ScreenShown("WinFullChapterUI")) wonAt_ = now();
     }
@@ -167,18 +177,21 @@ private:
     std::shared_ptr<engine::RecordingAnalytics> analytics_ = std::make_shared<engine::RecordingAnalytics>();
     std::unique_ptr<Bot> bot_;
     std::vector<std::string> errors_;
-    std::vector<std::pair<std::string, double>> speech_;
+    std::vector<Said> speech_;
     std::string lastSpeech_;
     double wonAt_ = -1;
 };
 
-// Why no kill could come now, or "" when one can.
-std::string WhyNoKill(const Bot& bot) {
+// Why the cut cannot come now, or "" when it can.
+std::string WhyNoCut(const Bot& bot, SweepKind kind) {
     game::GameController* gc = game::GameController::ins.get();
     game::MapController* map = game::CurrentMapController();
     if (!gc || !gc->inGame) return "no chapter in play";
     if (gc->loseGame) return "a kill is already under way";
     if (!map || !map->gameObject()->activeInHierarchy()) return "no map shown";
+    // The final lift stops the map's monster for the chapter's end; the pause button still works.
+    game::EnemyController* monster = map->enemyController.get();
+    if (kind == SweepKind::Lose && monster && monster->isEndGame) return "the final lift holds the monster";
     if (!bot.view().player()) return "no player";
     if (bot.view().adOverlay()) return "an advertisement covers the game";
     return "";
@@ -249,7 +262,7 @@ ReferenceRun PlayReference(int chapter, const Route& route, const SweepSettings&
         for (const std::string& e : OnceOnlyEvents())
             if (int n = game.Logged(e)) ref.events.emplace_back(e, n);
         std::map<std::string, int> lines;
-        for (const auto& [line, at] : game.speech()) ++lines[line];
+        for (const auto& said : game.speech()) ++lines[said.line];
         ref.speech.assign(lines.begin(), lines.end());
     } catch (const std::exception& e) {
         ref.detail = e.what();
@@ -291,6 +304,7 @@ MomentResult RunMoment(int chapter, const Route& route, const ReferenceRun& refe
         // starts the chapter again, and then every scene plays again by rights).
         engine::Ref<game::MapController> mapAtCut;
         bool revived = false, keptMap = false;
+        float revivedX = 0;
         double cutAt = -1;
         std::string cutLine;  // the speech shown as the cut came
         std::string whyNot;
@@ -299,11 +313,12 @@ MomentResult RunMoment(int chapter, const Route& route, const ReferenceRun& refe
             if (cut && !revived && bot.view().ScreenShown("GamePlay") && bot.view().player()) {
                 revived = true;
                 keptMap = mapAtCut && mapAtCut.get() == game::CurrentMapController();
+                revivedX = bot.view().playerFeet()->x;
             }
             if (cut) return;
             if (!due && bot.currentStep() == target && bot.stepSeconds() >= moment.offset - 1e-9) due = true;
             if (!due) return;
-            whyNot = WhyNoKill(bot);
+            whyNot = WhyNoCut(bot, kind);
             if (!whyNot.empty()) return;  // a kill waits for the chapter to be in play
             cut = true;
             cutAt = game.now();
@@ -336,6 +351,13 @@ MomentResult RunMoment(int chapter, const Route& route, const ReferenceRun& refe
             }
         } else {
             std::vector<std::string> faults;
+            // The chapter won by itself (the lift arrived) before the pause tap landed.
+            if (kind == SweepKind::Home && !r.passed() && r.failedStep <= 1 && game.WonSince(cutAt) && Won(chapter)) {
+                result.kind = MomentResult::Kind::NotApplicable;
+                result.detail = "the chapter ended before the pause tap landed";
+                result.wallSeconds = Since(wall);
+                return result;
+            }
             if (!r.passed()) faults.push_back(r.message.empty() ? "still running at the run's time limit" : r.message);
             else if (!game.WonSince(cutAt)) faults.push_back("the route ended without a win screen");
             if (r.passed() && !Won(chapter)) faults.push_back("the level was not raised (" + LevelText(chapter) + ")");
@@ -350,16 +372,22 @@ MomentResult RunMoment(int chapter, const Route& route, const ReferenceRun& refe
             const std::string lose = "LOSE_LEVEL_00" + std::to_string(chapter);
             if (kind == SweepKind::Lose && game.Logged(lose) != 1)
                 faults.push_back(lose + " logged " + std::to_string(game.Logged(lose)) + " times (lost again?)");
-            // A once-only speech line shown before the cut and again after it: a scene played twice.
-            // The line on screen at the cut is left out: the cut stopped its scene half-way.
+            // A once-only speech line shown before the cut and again after it, where the revive
+            // kept the map and put the player past where it was said: a scene played twice. The
+            // line on screen at the cut is left out (the cut stopped its scene half-way), and so
+            // is a scene ahead of the revive point, which the player walks into again.
+            const float along = chapter == 1 ? -1.0f : 1.0f;  // chapter 1 runs towards -x
             for (const auto& [line, count] : reference.speech) {
                 if (kind != SweepKind::Lose || !keptMap || count != 1 || line == cutLine) continue;
-                bool before = false, after = false;
-                for (const auto& [shown, at] : game.speech()) {
-                    if (shown != line) continue;
-                    (at < cutAt ? before : after) = true;
+                const SweepGame::Said* first = nullptr;
+                bool after = false;
+                for (const auto& said : game.speech()) {
+                    if (said.line != line) continue;
+                    if (said.at < cutAt && !first) first = &said;
+                    if (said.at >= cutAt) after = true;
                 }
-                if (before && after) faults.push_back("the speech \"" + line + "\" came back after the cut");
+                if (first && after && along * (first->x - revivedX) < -1.0f)
+                    faults.push_back("the speech \"" + line + "\" came back after the revive");
             }
             for (const std::string& e : game.errors()) faults.push_back("error logged: " + e);
             result.kind = faults.empty() ? MomentResult::Kind::Passed : MomentResult::Kind::Failed;

@@ -225,9 +225,21 @@ INSTANTIATE_TEST_SUITE_P(Items, SavePosItemPartTest,
                                            PartCase{Item::SILENTMAP3, false, true, false, false},
                                            PartCase{Item::GRISKMAP2, false, true, false, false},
                                            PartCase{Item::BOXAUDIO, false, false, true, true},
-                                           PartCase{Item::BUTTON1AND2MAP2, false, false, false, true},
                                            PartCase{Item::BOXSILENTMAP3, false, false, true, true}),
                          [](const auto& info) { return EnumInfoFor(info.param.item).names[static_cast<size_t>(info.param.item)]; });
+
+// The chain of chapter 2's dark rooms: a button waits, tap box off, for the one before it. A loss
+// after the first button armed the second must leave the second armed, or the chain is stuck.
+TEST_F(SavePosItemTest, AChainButtonIsDisarmedWhenTheMapIsMadeAndAReviveKeepsWhatArmedIt) {
+    BoxCollider* box = nullptr;
+    Build(Item::BUTTON1AND2MAP2, [&](GameObject* o) { box = o->AddComponent<BoxCollider>(); });
+    EXPECT_FALSE(box->enabled()) << "waits for the button before it";
+    LoseAndRevive();
+    EXPECT_FALSE(box->enabled()) << "a revive does not arm it";
+    box->SetEnabled(true);  // the button before it was pressed
+    LoseAndRevive();
+    EXPECT_TRUE(box->enabled()) << "the revive disarmed a button nothing can arm again";
+}
 
 TEST_F(SavePosItemTest, GliderStopsAndReturnsToItsPlace) {
     GriskMoveMap2* grisk = nullptr;
