@@ -1,5 +1,7 @@
 #include "game/items/Items.h"
 
+#include <utility>
+
 #include "engine/data/ContentCheckRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -107,11 +109,20 @@ engine::Routine Items::IeMoveDoor() {
         canPickUp = true;
     }
     CheckAnalyticsMoveAnim();
+    auto open = [this] {
+        glm::vec3 v;
+        if (!animMove.empty() && AxisVector(v)) MoveDo(v.x, v.y, v.z);
+    };
+    owed_ = open;
     co_await WaitForSeconds(delaySoundOpenDoor);
     PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
     co_await WaitForSeconds(delayOpenDoor);
-    glm::vec3 v;
-    if (!animMove.empty() && AxisVector(v)) MoveDo(v.x, v.y, v.z);
+    owed_ = nullptr;
+    open();
+}
+
+void Items::OnDisable() {
+    if (auto rest = std::exchange(owed_, nullptr)) rest();
 }
 
 void Items::MoveDo(float x, float y, float z) {
@@ -199,22 +210,29 @@ engine::Routine Items::IeMoveObj(glm::vec3 direction, engine::AssetRef<engine::M
             FreezePlayerLook();
             if (GameObject* view = setAciveObj.get()) view->SetActive(true);
         }
+        owed_ = [this, direction, finalState] { MoveGroup(direction, finalState); };
         co_await WaitForSeconds(delaySoundOpenDoor);
         PlayNamedSound(PreConsts::AUDIO_OPENROAD);
         co_await WaitForSeconds(delayOpenDoor);
-        for (const auto& ref : animMoveObjClose) {
-            Items* member = ItemsOf(ref);
-            if (!member || !member->canPickUp) continue;
-            glm::vec3 back;
-            if (member->AxisVector(back) && !member->animMove.empty())
-                if (Transform* leaf = member->animMove[0].get())
-                    Tweens::DOLocalMove(leaf, leaf->localPosition() - back, timeMove);
-            member->canPickUp = false;
-        }
+        owed_ = nullptr;
+    }
+    MoveGroup(direction, finalState);
+}
+
+void Items::MoveGroup(glm::vec3 direction, bool finalState) {
+    for (const auto& ref : animMoveObjClose) {
+        Items* member = ItemsOf(ref);
+        if (!member || !member->canPickUp) continue;
+        glm::vec3 back;
+        if (member->AxisVector(back) && !member->animMove.empty())
+            if (Transform* leaf = member->animMove[0].get())
+                Tweens::DOLocalMove(leaf, leaf->localPosition() - back, timeMove);
+        member->canPickUp = false;
     }
 
     Ref<Transform> leaf = engine::At(animMove, 0, "animMove");
     Ref<Items> self(this);
+    // The view and the frozen look end with this tween, which runs on while the map is hidden.
     Tweens::DOLocalMove(leaf, leaf->localPosition() + direction, timeMove).OnComplete([self, finalState] {
         Items* me = self.get();
         if (!me) return;
@@ -246,8 +264,14 @@ engine::Routine Items::IeRotation() {
     if (GameObject* shown = setAciveObj.get()) shown->SetActive(true);
     IndicatorGreen();
     canPickUp = true;
+    owed_ = [this] { TurnLeaves(); };
     co_await WaitForSeconds(1);
+    owed_ = nullptr;
     PlayNamedSound(PreConsts::AUDIO_CABINETOPEN);
+    TurnLeaves();
+}
+
+void Items::TurnLeaves() {
     // Absolute angles: a cabinet already turned in the scene still ends at (0, +-distanceMove, 0).
     if (animMove.size() >= 1) Tweens::DOLocalRotate(animMove[0], glm::vec3(0, distanceMove, 0), timeMove);
     if (animMove.size() >= 2) Tweens::DOLocalRotate(animMove[1], glm::vec3(0, -distanceMove, 0), timeMove);
