@@ -4,6 +4,7 @@
 // or can be played again, and a once-only scene does not play again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/Prefs.h"
+#include "game/monsters/EnemyController.h"
 #include "game/player/PlayerMovement.h"
 
 namespace {
@@ -52,6 +54,20 @@ protected:
         }
         ADD_FAILURE() << name << " ended before the moment: " << bot->result().message;
         return false;
+    }
+
+    /// Plays route `name` from its step whose note begins with `note` to its end.
+    app::bot::BotResult PlayRouteFrom(const std::string& name, const std::string& note, double seconds = 300) {
+        const auto file = std::filesystem::path(SHIVERHALL_CONTENT_DIR) / "routes" / (name + ".json");
+        app::bot::RouteLoadResult r = app::bot::LoadRouteFile(file);
+        EXPECT_TRUE(r.ok()) << r.ErrorText();
+        if (!r.ok()) return {};
+        auto& steps = r.route->steps;
+        auto from = std::find_if(steps.begin(), steps.end(), [&](const app::bot::RouteStep& s) { return s.note.rfind(note, 0) == 0; });
+        EXPECT_NE(from, steps.end()) << name << " has no step \"" << note << "\"";
+        steps.erase(steps.begin(), from);
+        bot->Start(*r.route);
+        return bot->Run(frameTime, seconds);
     }
 
     /// The monsters' lose step: the map's scene objects hidden, the lose screen, the map out.
@@ -178,6 +194,23 @@ TEST_F(ChapterLossMidSequence, CaughtAsTheLastBirdEntersTheNestTheGateStillOpens
     EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 
+TEST_F(ChapterLossMidSequence, CaughtDuringThePaperEndingTheRevivedPlayerReadsThePaperAgainAndWins) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    game::Prefs::LEVEL = 1;
+    ASSERT_TRUE(StartChapter(2));
+    // Caught when the ending's first view comes, 3 s into its 22 s.
+    ASSERT_TRUE(PlayRouteUntil("chapter2", [&] { return Active("Chapter2/PaperRoom/Ending/End"); }));
+    LoseNow();
+    ASSERT_TRUE(Revive());
+    EXPECT_TRUE(PlayersView());
+    EXPECT_FALSE(Active("Chapter2/PaperRoom/Ending/Lullavee"));
+    app::bot::BotResult r = PlayRouteFrom("chapter2", "before the snail corridor");
+    ASSERT_TRUE(r.passed()) << r.message;
+    EXPECT_EQ(analytics->Count("WIN_LEVEL_002"), 1);
+    EXPECT_EQ(game::Prefs::LEVEL.get(), 2);
+    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
+}
+
 TEST_F(ChapterLossMidSequence, TheLargeMonstersWakeUpPlaysOnceThoughTheRevivePastItShowsTheMapAgain) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 1;  // the route is written for a store that has won chapter 1
@@ -196,6 +229,27 @@ TEST_F(ChapterLossMidSequence, TheLargeMonstersWakeUpPlaysOnceThoughTheRevivePas
     EXPECT_EQ(roarsBeforeLoss, 1);
     EXPECT_EQ(roars, 1) << "the wake-up played again after the revive";
     EXPECT_EQ(analytics->Count("WIN_LEVEL_001"), 1);
+    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
+}
+
+TEST_F(ChapterLossMidSequence, CaughtInTheSecondBeforeTheLargeMonsterRunsItStillRunsAfterTheRevive) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    game::Prefs::LEVEL = 1;
+    int runs = 0;
+    CountSound("ThudraRun", runs);
+    ASSERT_TRUE(StartChapter(1));
+    // Its run sound comes half a second into the second it waits before it runs.
+    ASSERT_TRUE(PlayRouteUntil("chapter1-revive", [&] { return runs > 0; }));
+    LoseNow();
+    ASSERT_TRUE(Revive());
+    engine::GameObject* thudra = world->Find("Chapter1/Thudra");
+    auto* monster = thudra ? thudra->GetComponent<game::EnemyController>() : nullptr;
+    ASSERT_NE(monster, nullptr);
+    engine::PathAgent* agent = monster->pathAgent.get();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_TRUE(agent->canMove) << "the large monster never set off";
+    EXPECT_EQ(monster->monsterName, game::MonsterName::STANDSTILL);
+    EXPECT_EQ(runs, 1);
     EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 
