@@ -123,6 +123,8 @@ engine::Routine Items::IeMoveDoor() {
 
 void Items::OnDisable() {
     if (auto rest = std::exchange(owed_, nullptr)) rest();
+    GameController* gc = GameController::ins.get();
+    if (elevatorStarted_ && gc && !gc->inGame) StopRide();
 }
 
 void Items::MoveDo(float x, float y, float z) {
@@ -319,6 +321,7 @@ void Items::MoveElevator() {
     Ref<Transform> cabin = engine::At(animMove, 0, "animMove");
     Transform* cabinT = cabin.operator->();
     elevatorStarted_ = true;
+    rideFrom_ = cabinT->localPosition();
 
     MapController* map = MapController::ins.get();
     if (map)
@@ -356,6 +359,21 @@ void Items::MoveElevator() {
     Tweens::DOLocalMove(cabin, cabinT->localPosition() - glm::vec3(0, distanceMove, 0), 4.0f)
         .SetDelay(2.0f)
         .OnComplete(FinishChapterByLift);
+}
+
+void Items::StopRide() {
+    // A loss during the ride wins nothing: the lift waits at its start for the revived player.
+    elevatorStarted_ = false;
+    CancelInvoke("MoveElevatorEndPanel");
+    if (!animMove.empty())
+        if (Transform* cabin = animMove[0].get()) {
+            Tweens::Kill(animMove[0]);
+            cabin->SetLocalPosition(rideFrom_);
+        }
+    if (MapController* map = MapController::ins.get()) {
+        if (map->endPlayer) Tweens::Kill(map->endPlayer);
+        if (GameObject* end = map->objEndGame.get()) end->SetActive(false);
+    }
 }
 
 // What the mechanics above take for granted of the data, checked on every map.

@@ -198,10 +198,12 @@ private:
     engine::Routine IeRotation();
     void MoveGroup(glm::vec3 direction, bool finalState);
     void TurnLeaves();
+    void StopRide();
     void MoveLeaves(const glm::vec3& v, bool withCompletion);
     void SetIndicator(const engine::AssetRef<engine::Texture>* texture, const engine::Color& emission);
     // Set by the first lift ride: a second tap during the ride would start it again.
     bool elevatorStarted_ = false;
+    glm::vec3 rideFrom_{0};
     // The rest of a door, group or cabinet sequence while its routine waits; OnDisable runs it.
     std::function<void()> owed_;
 };

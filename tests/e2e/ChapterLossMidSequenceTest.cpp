@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "GameSceneFixture.h"
 #include "engine/render/CameraBrain.h"
@@ -66,6 +67,27 @@ protected:
         auto from = std::find_if(steps.begin(), steps.end(), [&](const app::bot::RouteStep& s) { return s.note.rfind(note, 0) == 0; });
         EXPECT_NE(from, steps.end()) << name << " has no step \"" << note << "\"";
         steps.erase(steps.begin(), from);
+        bot->Start(*r.route);
+        return bot->Run(frameTime, seconds);
+    }
+
+    /// Walks route `name`'s way from its step noted `from` to its step noted `to` (its walking
+    /// steps only: what they tapped is done), then plays the route on from `to`.
+    app::bot::BotResult WalkRouteBack(const std::string& name, const std::string& from, const std::string& to,
+                                      double seconds = 300) {
+        const auto file = std::filesystem::path(SHIVERHALL_CONTENT_DIR) / "routes" / (name + ".json");
+        app::bot::RouteLoadResult r = app::bot::LoadRouteFile(file);
+        EXPECT_TRUE(r.ok()) << r.ErrorText();
+        if (!r.ok()) return {};
+        std::vector<app::bot::RouteStep> steps;
+        bool walking = false, playing = false;
+        for (const app::bot::RouteStep& step : r.route->steps) {
+            walking = walking || step.note.rfind(from, 0) == 0;
+            playing = playing || step.note.rfind(to, 0) == 0;
+            if (playing || (walking && step.kind == app::bot::StepKind::Go)) steps.push_back(step);
+        }
+        EXPECT_TRUE(playing) << name << " has no step \"" << to << "\"";
+        r.route->steps = std::move(steps);
         bot->Start(*r.route);
         return bot->Run(frameTime, seconds);
     }
@@ -208,6 +230,31 @@ TEST_F(ChapterLossMidSequence, CaughtDuringThePaperEndingTheRevivedPlayerReadsTh
     ASSERT_TRUE(r.passed()) << r.message;
     EXPECT_EQ(analytics->Count("WIN_LEVEL_002"), 1);
     EXPECT_EQ(game::Prefs::LEVEL.get(), 2);
+    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
+}
+
+TEST_F(ChapterLossMidSequence, CaughtDuringTheFinalLiftsRideTheLiftWaitsAtItsStartForTheRevivedPlayer) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    StartChapterThree();
+    engine::GameObject* cabin = nullptr;
+    ASSERT_TRUE(PlayRouteUntil("chapter3", [&] { return Active("Chapter3/EndGame"); }));
+    game::PlayerMovement* rider = game::CurrentPlayer();
+    ASSERT_NE(rider, nullptr);
+    cabin = rider->transform()->parent() ? rider->transform()->parent()->gameObject() : nullptr;
+    ASSERT_NE(cabin, nullptr) << "the player rides in the cabin";
+    const glm::vec3 cabinAtRest = cabin->transform.localPosition();
+    StepSeconds(3);  // two seconds standing, then a second of the descent
+    LoseNow();
+    StepSeconds(5);  // longer than the rest of the ride
+    EXPECT_EQ(analytics->Count("WIN_LEVEL_003"), 0) << "the ride went on to a win over the loss";
+    ASSERT_TRUE(bot->view().ScreenShown("LoseUI"));
+    ASSERT_TRUE(Revive());
+    EXPECT_EQ(cabin->transform.localPosition(), cabinAtRest) << "the cabin is back at its start";
+    EXPECT_FALSE(Active("Chapter3/EndGame"));
+    app::bot::BotResult r = WalkRouteBack("chapter3", "under the shutter", "into the lift");
+    ASSERT_TRUE(r.passed()) << r.message;
+    EXPECT_EQ(analytics->Count("WIN_LEVEL_003"), 1);
+    EXPECT_EQ(game::Prefs::LEVEL_END.get(), 1);
     EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 
