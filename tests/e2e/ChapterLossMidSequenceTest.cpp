@@ -21,6 +21,7 @@
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/Prefs.h"
+#include "game/items/Items.h"
 #include "game/monsters/EnemyController.h"
 #include "game/player/PlayerMovement.h"
 
@@ -255,6 +256,27 @@ TEST_F(ChapterLossMidSequence, CaughtDuringTheFinalLiftsRideTheLiftWaitsAtItsSta
     ASSERT_TRUE(r.passed()) << r.message;
     EXPECT_EQ(analytics->Count("WIN_LEVEL_003"), 1);
     EXPECT_EQ(game::Prefs::LEVEL_END.get(), 1);
+    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
+}
+
+TEST_F(ChapterLossMidSequence, CaughtWhileACardDoorWaitsToOpenTheRevivedPlayerFindsItOpen) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    game::Prefs::LEVEL = 1;
+    ASSERT_TRUE(StartChapter(1));
+    // Past the route's own revive, the yellow card's door: its button goes out of play at the tap
+    // and the leaves move after the door's sound.
+    engine::GameObject* button = nullptr;
+    ASSERT_TRUE(PlayRouteUntil("chapter1-revive", [&] {
+        if (!button) button = world->Find("Chapter1/YellowDoor/Button");
+        game::Items* door = button ? button->GetComponent<game::Items>() : nullptr;
+        return door && door->TapVolumeOff();
+    }, 1500));
+    ASSERT_EQ(game::GameController::ins->vtSpawnAgain, 1);
+    LoseNow();
+    ASSERT_TRUE(Revive());
+    app::bot::BotResult r = PlayRouteFrom("chapter1-revive", "five toys open it");
+    ASSERT_TRUE(r.passed()) << "the door stayed shut: " << r.message;
+    EXPECT_EQ(analytics->Count("WIN_LEVEL_001"), 1);
     EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 
