@@ -1,6 +1,10 @@
 #include "game/core/MapController.h"
 
+#include <utility>
+
+#include "engine/data/ContentCheckRegistry.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenAnimation.h"
@@ -39,6 +43,18 @@ void MapController::Reflect(engine::Reflector& r) {
 void MapController::OnDisable() {
     for (const auto& obj : removeObj)
         if (GameObject* go = obj.get()) world().Destroy(go);
+    if (gameObject()->isDestroyPending()) return;
+    // A loss cuts the solution's routine short: the object still moves, the look comes back.
+    if (pendingMove_ >= 0) MovePosition(std::exchange(pendingMove_, -1));
+    if (std::exchange(lookFrozen_, false)) ReleasePlayerLook();
+    HideSceneCameras();
+}
+
+void MapController::HideSceneCameras() {
+    // Scripted cameras outrank the player's: one left on would hold the revived player's view.
+    PlayerMovement* pm = CurrentPlayer();
+    for (engine::VirtualCamera* cam : gameObject()->GetComponentsInChildren<engine::VirtualCamera>(true))
+        if (!pm || !cam->transform()->IsChildOf(pm->transform())) cam->gameObject()->SetActive(false);
 }
 
 void MapController::MiniGame1Map1(int sttMiniGame, Items* item) {
@@ -69,12 +85,16 @@ engine::Routine MapController::MiniGame1Map1Routine(int sttMiniGame, Ref<Items> 
     if (GameObject* cam = m.camConditions.get()) cam->SetActive(true);
     LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS1_MAP1);
     FreezePlayerLook();
+    lookFrozen_ = true;
     PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
+    pendingMove_ = 0;
     co_await engine::WaitForSeconds(1);
+    pendingMove_ = -1;
     MovePosition(0);
     co_await engine::WaitForSeconds(2);
     // The record may have changed meanwhile; look it up again.
     if (GameObject* cam = engine::At(miniGames, sttMiniGame, "miniGames").camConditions.get()) cam->SetActive(false);
+    lookFrozen_ = false;
     ReleasePlayerLook();
 }
 
@@ -157,6 +177,14 @@ void MapController::SetToysText(const std::string& text) {
     if (GameObject* t = toys.get())
         if (auto* mesh = t->GetComponentInChildren<engine::TextMesh>(true)) mesh->SetText(text);
 }
+
+// A map's scripted cameras wait hidden until a scene shows them, and a loss hides them all again.
+SH_REGISTER_CONTENT_CHECK("map cameras start hidden", [](engine::ContentCheckContext& ctx) {
+    if (!ctx.root()->GetComponentInChildren<MapController>(true)) return;
+    for (engine::VirtualCamera* cam : ctx.root()->GetComponentsInChildren<engine::VirtualCamera>(true))
+        if (cam->gameObject()->activeSelf())
+            ctx.Report(*cam, "a map's camera starts hidden (a shown one would hold the view from the start)");
+});
 
 }  // namespace game
 

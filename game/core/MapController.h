@@ -94,6 +94,12 @@ public:
 private:
     void ShowAll(const std::vector<engine::Ref<engine::GameObject>>& objects);
     void SwitchOffLiftAnimation();
+    void HideSceneCameras();
+
+    // The ordered mini-game's solution still to move (its record index, else -1), and the look
+    // it holds frozen; settled when a loss hides the map mid-way.
+    int pendingMove_ = -1;
+    bool lookFrozen_ = false;
 };
 
 }  // namespace game

@@ -30,6 +30,7 @@ void BottleBlood::OnEnable() {
 }
 
 void BottleBlood::OnDisable() {
+    Items::OnDisable();
     // Routines end with the object; what an interrupted pump or view sequence left half done
     // is settled here so the bottle and the player's look work again after a revive.
     if (filling_) {

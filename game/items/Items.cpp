@@ -1,5 +1,7 @@
 #include "game/items/Items.h"
 
+#include <utility>
+
 #include "engine/data/ContentCheckRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -107,11 +109,25 @@ engine::Routine Items::IeMoveDoor() {
         canPickUp = true;
     }
     CheckAnalyticsMoveAnim();
+    auto open = [this] {
+        glm::vec3 v;
+        if (!animMove.empty() && AxisVector(v)) MoveDo(v.x, v.y, v.z);
+    };
+    owed_ = open;
     co_await WaitForSeconds(delaySoundOpenDoor);
     PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
     co_await WaitForSeconds(delayOpenDoor);
-    glm::vec3 v;
-    if (!animMove.empty() && AxisVector(v)) MoveDo(v.x, v.y, v.z);
+    owed_ = nullptr;
+    open();
+}
+
+void Items::OnDisable() {
+    auto rest = std::exchange(owed_, nullptr);
+    // A map being destroyed is never shown again; `ins` may already name the next one.
+    if (gameObject()->isDestroyPending()) return;
+    if (rest) rest();
+    GameController* gc = GameController::ins.get();
+    if (elevatorStarted_ && gc && !gc->inGame) StopRide();
 }
 
 void Items::MoveDo(float x, float y, float z) {
@@ -199,22 +215,29 @@ engine::Routine Items::IeMoveObj(glm::vec3 direction, engine::AssetRef<engine::M
             FreezePlayerLook();
             if (GameObject* view = setAciveObj.get()) view->SetActive(true);
         }
+        owed_ = [this, direction, finalState] { MoveGroup(direction, finalState); };
         co_await WaitForSeconds(delaySoundOpenDoor);
         PlayNamedSound(PreConsts::AUDIO_OPENROAD);
         co_await WaitForSeconds(delayOpenDoor);
-        for (const auto& ref : animMoveObjClose) {
-            Items* member = ItemsOf(ref);
-            if (!member || !member->canPickUp) continue;
-            glm::vec3 back;
-            if (member->AxisVector(back) && !member->animMove.empty())
-                if (Transform* leaf = member->animMove[0].get())
-                    Tweens::DOLocalMove(leaf, leaf->localPosition() - back, timeMove);
-            member->canPickUp = false;
-        }
+        owed_ = nullptr;
+    }
+    MoveGroup(direction, finalState);
+}
+
+void Items::MoveGroup(glm::vec3 direction, bool finalState) {
+    for (const auto& ref : animMoveObjClose) {
+        Items* member = ItemsOf(ref);
+        if (!member || !member->canPickUp) continue;
+        glm::vec3 back;
+        if (member->AxisVector(back) && !member->animMove.empty())
+            if (Transform* leaf = member->animMove[0].get())
+                Tweens::DOLocalMove(leaf, leaf->localPosition() - back, timeMove);
+        member->canPickUp = false;
     }
 
     Ref<Transform> leaf = engine::At(animMove, 0, "animMove");
     Ref<Items> self(this);
+    // The view and the frozen look end with this tween, which runs on while the map is hidden.
     Tweens::DOLocalMove(leaf, leaf->localPosition() + direction, timeMove).OnComplete([self, finalState] {
         Items* me = self.get();
         if (!me) return;
@@ -246,8 +269,14 @@ engine::Routine Items::IeRotation() {
     if (GameObject* shown = setAciveObj.get()) shown->SetActive(true);
     IndicatorGreen();
     canPickUp = true;
+    owed_ = [this] { TurnLeaves(); };
     co_await WaitForSeconds(1);
+    owed_ = nullptr;
     PlayNamedSound(PreConsts::AUDIO_CABINETOPEN);
+    TurnLeaves();
+}
+
+void Items::TurnLeaves() {
     // Absolute angles: a cabinet already turned in the scene still ends at (0, +-distanceMove, 0).
     if (animMove.size() >= 1) Tweens::DOLocalRotate(animMove[0], glm::vec3(0, distanceMove, 0), timeMove);
     if (animMove.size() >= 2) Tweens::DOLocalRotate(animMove[1], glm::vec3(0, -distanceMove, 0), timeMove);
@@ -295,6 +324,7 @@ void Items::MoveElevator() {
     Ref<Transform> cabin = engine::At(animMove, 0, "animMove");
     Transform* cabinT = cabin.operator->();
     elevatorStarted_ = true;
+    rideFrom_ = cabinT->localPosition();
 
     MapController* map = MapController::ins.get();
     if (map)
@@ -332,6 +362,21 @@ void Items::MoveElevator() {
     Tweens::DOLocalMove(cabin, cabinT->localPosition() - glm::vec3(0, distanceMove, 0), 4.0f)
         .SetDelay(2.0f)
         .OnComplete(FinishChapterByLift);
+}
+
+void Items::StopRide() {
+    // A loss during the ride wins nothing: the lift waits at its start for the revived player.
+    elevatorStarted_ = false;
+    CancelInvoke("MoveElevatorEndPanel");
+    if (!animMove.empty())
+        if (Transform* cabin = animMove[0].get()) {
+            Tweens::Kill(animMove[0]);
+            cabin->SetLocalPosition(rideFrom_);
+        }
+    if (MapController* map = MapController::ins.get()) {
+        if (map->endPlayer) Tweens::Kill(map->endPlayer);
+        if (GameObject* end = map->objEndGame.get()) end->SetActive(false);
+    }
 }
 
 // What the mechanics above take for granted of the data, checked on every map.

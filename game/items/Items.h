@@ -2,6 +2,7 @@
 // An object of a map that the player can look at and tap: what it is, what a tap does, and
 // the mechanics the object kinds share (doors, group movers, cabinets, linked objects, the
 // indicator light, thought lines and the final lift ride).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,9 @@ public:
     /// Before the first frame: `material` becomes the own mesh renderer's slot-0 material (the
     /// kinds with their own creation step override this).
     void Start() override;
+    /// A loss hides the map mid-sequence: what a door, group or cabinet routine still owed is
+    /// done at once, so a revive finds it open rather than stuck half way.
+    void OnDisable() override;
 
     // The operations a tap or an object kind calls, in slot order. Empty ones are filled by
     // the object kinds.
@@ -192,10 +196,16 @@ private:
     engine::Routine IeMoveDoor();
     engine::Routine IeMoveObj(glm::vec3 direction, engine::AssetRef<engine::Material> mat, bool finalState);
     engine::Routine IeRotation();
+    void MoveGroup(glm::vec3 direction, bool finalState);
+    void TurnLeaves();
+    void StopRide();
     void MoveLeaves(const glm::vec3& v, bool withCompletion);
     void SetIndicator(const engine::AssetRef<engine::Texture>* texture, const engine::Color& emission);
     // Set by the first lift ride: a second tap during the ride would start it again.
     bool elevatorStarted_ = false;
+    glm::vec3 rideFrom_{0};
+    // The rest of a door, group or cabinet sequence while its routine waits; OnDisable runs it.
+    std::function<void()> owed_;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/items/MiniGameChangeColor.h"
 
+#include <utility>
+
 #include "engine/data/ContentCheckRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -170,20 +172,16 @@ engine::Routine MiniGameChangeColor::IeCode() {
     engine::TextMesh* display = textMeshCode.get();
     const bool right = display && display->text == textCode;
     SetKeysCollider(false);
+    verdict_ = right ? Verdict::Right : Verdict::Wrong;
     if (right) {
         LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS2_MAP3);
         ShowHudSpeech(PreConsts::SPEECH_Thisrocketisitforthecannonoutthere);
         co_await engine::WaitForSeconds(kVerdictDelay);
         PlayNamedSound(PreConsts::AUDIO_CORECTPASSWORDCODE);
-        ShowCode("PASS", &kPassGreen);
         PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
-        if (engine::GameObject* shown = setAciveObj.get()) shown->SetActive(true);
+        OpenLock();
         co_await engine::WaitForSeconds(kOpenDelay);
-        // The keys stay off: the lock is open for good.
-        if (MapController* m = MapController::ins.get()) {
-            m->countMiniGame = 0;
-            m->MovePosition(0);
-        }
+        MoveShutter();
         co_return;
     }
 
@@ -191,11 +189,45 @@ engine::Routine MiniGameChangeColor::IeCode() {
     ShowCode("WRONG", &kWrongRed);
     PlayNamedSound(PreConsts::AUDIO_WRONGPASSWORDCODE);
     co_await engine::WaitForSeconds(kWrongShown);
+    ClearLock();
+}
+
+void MiniGameChangeColor::OpenLock() {
+    ShowCode("PASS", &kPassGreen);
+    if (engine::GameObject* shown = setAciveObj.get()) shown->SetActive(true);
+}
+
+void MiniGameChangeColor::MoveShutter() {
+    verdict_ = Verdict::None;
+    // The keys stay off: the lock is open for good.
+    if (MapController* m = MapController::ins.get()) {
+        m->countMiniGame = 0;
+        m->MovePosition(0);
+    }
+}
+
+void MiniGameChangeColor::ClearLock() {
+    verdict_ = Verdict::None;
     SetKeysCollider(true);
     MapController* m = MapController::ins.get();
     const size_t length = m && !m->miniGames.empty() ? m->miniGames[0].numberCode.size() : 4;
     ShowCode(EmptyDisplay(length), &kIdleWhite);
     if (m) m->countMiniGame = 0;
+}
+
+void MiniGameChangeColor::OnDisable() {
+    Items::OnDisable();
+    if (gameObject()->isDestroyPending()) verdict_ = Verdict::None;
+    // A loss during the verdict ends its routine: a right code still opens the lock, a wrong one
+    // leaves it blank and taking keys, so the revived player finds it solved or playable.
+    switch (std::exchange(verdict_, Verdict::None)) {
+    case Verdict::Right:
+        OpenLock();
+        MoveShutter();
+        break;
+    case Verdict::Wrong: ClearLock(); break;
+    case Verdict::None: break;
+    }
 }
 
 // What the puzzles take for granted of the data, checked on every map.

@@ -28,6 +28,8 @@ public:
     std::string textCode = "2 7 4 9";
 
     void Reflect(engine::Reflector& r) override;
+    /// Settles a verdict that a loss cut short.
+    void OnDisable() override;
 
     /// Map 1: green and off when this is the expected button, red otherwise (the map
     /// controller's check, which runs next in the same frame, does the counting and the reset).
@@ -44,11 +46,19 @@ public:
     static std::string EmptyDisplay(size_t length);
 
 private:
+    enum class Verdict { None, Right, Wrong };
+
     engine::Routine IeCode();
+    void OpenLock();
+    void MoveShutter();
+    void ClearLock();
     void MarkConnected();
     void SetKeysCollider(bool on);
     void ShowCode(const std::string& text, const engine::Color* color);
     void CompleteBoard();
+
+    // The code lock's verdict under way, between the fourth digit and the shutter or the blank.
+    Verdict verdict_ = Verdict::None;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/items/PaperMap2.h"
 
+#include <utility>
+
 #include "engine/data/ContentCheckRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -43,7 +45,21 @@ void PaperMap2::Reflect(engine::Reflector& r) {
 
 void PaperMap2::SetPaperMap2() { StartRoutine(IePaper(), "SetPaperMap2"); }
 
+void PaperMap2::OnDisable() {
+    Items::OnDisable();
+    if (!std::exchange(ending_, false) || gameObject()->isDestroyPending()) return;
+    // A loss cut the ending short: it has not been won, so the revived player finds the paper
+    // where it was and can read it again.
+    if (engine::BoxCollider* box = boxCollider.get()) box->SetEnabled(true);
+    if (engine::Renderer* r = changeColorElevator.get()) r->SetEnabled(true);
+    SetActive(setAciveObj, true);
+    SetActive(lullavee, false);
+    if (GamePlayUI* hud = CurrentHud()) SetActive(hud->condition, false);
+    FadePanel(0);
+}
+
 engine::Routine PaperMap2::IePaper() {
+    ending_ = true;
     if (engine::BoxCollider* box = boxCollider.get()) box->SetEnabled(false);
     changeColorElevator->SetEnabled(false);  // required: an absent renderer stops the scene here
     setAciveObj->SetActive(false);           // required
@@ -79,6 +95,7 @@ engine::Routine PaperMap2::IePaper() {
     SetActive(cam2, true);
     co_await engine::WaitForSeconds(14);
 
+    ending_ = false;
     SetCameraBlendTime(0.5f);
     GameController* gc = GameController::ins.get();
     GameManager* gm = GameManager::ins.get();

@@ -23,9 +23,12 @@ public:
     void Reflect(engine::Reflector& r) override;
     /// Starts the ending scene; it ends with the win screen and the chapter-end update.
     void SetPaperMap2() override;
+    /// An ending cut short by a loss puts the paper back.
+    void OnDisable() override;
 
 private:
     engine::Routine IePaper();
+    bool ending_ = false;
 };
 
 }  // namespace game

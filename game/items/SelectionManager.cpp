@@ -112,7 +112,12 @@ void SelectionManager::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::H)) Shooting();
 }
 
-void SelectionManager::OnDisable() { canDrop = false; }
+void SelectionManager::OnDisable() {
+    // Their routines end with the HUD: a loss within a tap's cool-down would refuse every later tap.
+    canDrop = false;
+    if (GameController* gc = GameController::ins.get())
+        if (engine::Animator* anim = gc->animhandControl.get()) anim->SetInteger("ChangeAnimRun", 0);
+}
 
 void SelectionManager::ReleaseJoystick() { ReleaseHudStick(); }
 

@@ -37,9 +37,7 @@ public:
     void Reflect(engine::Reflector& r) override;
     /// The per-frame selection and the H key (only while a chapter is played).
     void Update() override;
-
-    /// The HUD goes away with a loss or a return home: the tap cooldown's routine ends with it, so
-    /// the cooldown ends too (left set, no use tap would ever be taken again).
+    /// The HUD going away (a loss) ends the tap cool-down and the hand's grab with their routines.
     void OnDisable() override;
 
     /// The tap handler of the use and syringe buttons: dispatches at most once per 0.5 s.

@@ -176,7 +176,18 @@ void EnemyController::SetPosEnemy() {
 }
 
 engine::Routine EnemyController::IeWaitMovePath() {
+    pathWaitPending_ = true;
     co_await WaitForSeconds(0.5);
+    MoveOnPath();
+}
+
+void EnemyController::OnDisable() {
+    // A loss during the half-second wait would leave the monster standing for good.
+    if (pathWaitPending_ && !gameObject()->isDestroyPending()) MoveOnPath();
+}
+
+void EnemyController::MoveOnPath() {
+    pathWaitPending_ = false;
     if (engine::PathAgent* agent = pathAgent.get()) agent->SetEnabled(true);
     if (engine::DestinationSetter* dest = destinationSetter.get()) dest->SetEnabled(true);
     monsterName = MonsterName::MOVE2POINT;

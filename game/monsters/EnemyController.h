@@ -76,6 +76,8 @@ public:
     void Reflect(engine::Reflector& r) override;
     /// Every activation: fresh patrol indices and kill latch, kill camera off, agent on.
     void OnEnable() override;
+    /// A path wait that a loss cut short still sets the monster on its new path.
+    void OnDisable() override;
     /// Once in the component's lifetime: the first destination.
     void Start() override;
     /// One physics step: steering, kill test, run animation.
@@ -111,6 +113,8 @@ private:
     void AdvancePatrol();
     void StartKillSounds();
     void LoseStep();
+    void MoveOnPath();
+    bool pathWaitPending_ = false;
 };
 
 }  // namespace game

@@ -19,9 +19,20 @@ void SetThudra::AnimRoar() {
 void SetThudra::AnimRun() { StartRoutine(IEAnimRun(), "IEAnimRun"); }
 
 engine::Routine SetThudra::IEAnimRun() {
+    runPending_ = true;
     co_await engine::WaitForSeconds(kRunDelay);
+    Run();
+}
+
+void SetThudra::OnDisable() {
+    // A loss in the second before the run still sets the monster running after the revive.
+    if (runPending_ && !gameObject()->isDestroyPending()) Run();
+}
+
+void SetThudra::Run() {
+    runPending_ = false;
     EnemyController* monster = enemyController.get();
-    if (!monster) co_return;
+    if (!monster) return;
     if (engine::PathAgent* agent = monster->pathAgent.get()) agent->canMove = true;
     if (engine::DestinationSetter* dest = monster->destinationSetter.get())
         dest->target = engine::At(monster->pointMove, 0, "pointMove");

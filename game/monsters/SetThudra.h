@@ -34,8 +34,13 @@ public:
     /// Plays "ThudraFall".
     void AudioFallThudra();
 
+    /// A run that a loss cut short is set off at once.
+    void OnDisable() override;
+
 private:
     engine::Routine IEAnimRun();
+    void Run();
+    bool runPending_ = false;
 };
 
 }  // namespace game

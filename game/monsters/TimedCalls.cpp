@@ -18,8 +18,15 @@ std::string TimedCalls::CheckFields() const {
 }
 
 void TimedCalls::OnEnable() {
+    if (made_ >= calls.size()) return;
     StopRoutine("TimedCalls");
     StartRoutine(Run(), "TimedCalls");
+}
+
+void TimedCalls::OnDisable() {
+    // The routine ends with the object; the time it had waited counts when it goes on.
+    if (runStart_ >= 0) elapsed_ = runBase_ + static_cast<float>(world().time.time - runStart_);
+    runStart_ = -1;
 }
 
 engine::Routine TimedCalls::Run() {
@@ -27,14 +34,23 @@ engine::Routine TimedCalls::Run() {
     std::vector<size_t> order(calls.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) { return calls[a].delay < calls[b].delay; });
-    float elapsed = 0;
-    for (size_t i : order) {
-        const float wait = calls[i].delay - elapsed;
-        if (wait > 0) co_await engine::WaitForSeconds(wait);
-        elapsed = calls[i].delay;
+    // A cue cut off by a deactivation goes on where it stopped: a map shown again by a revive
+    // must neither replay a scene nor drop the rest of it.
+    runStart_ = world().time.time;
+    runBase_ = elapsed_;
+    while (made_ < order.size()) {
+        const size_t i = order[made_];
+        const float wait = calls[i].delay - elapsed_;
+        if (wait > 0) {
+            co_await engine::WaitForSeconds(wait);
+            runStart_ = world().time.time;
+            runBase_ = elapsed_ = calls[i].delay;
+        }
+        ++made_;
         const engine::MethodBinding binding = calls[i].call;
         world().Guard(this, "TimedCalls", [&binding] { binding.Invoke(); });
     }
+    runStart_ = -1;
 }
 
 }  // namespace game

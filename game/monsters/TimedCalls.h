@@ -1,7 +1,7 @@
 #pragma once
-// A scene cue: each time its object becomes active, it calls a list of bound methods, each after
-// its own delay from the activation. Maps use it where a script names "scene events": the large
-// monster standing up, roaring and running, the tutorial markers moving on.
+// A scene cue: when its object becomes active, it calls a list of bound methods, each after its
+// own delay. Maps use it where a script names "scene events": the large monster standing up,
+// roaring and running, the tutorial markers moving on. Each call is made once per instance.
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -17,7 +17,8 @@ struct TimedCall {
     void Reflect(engine::Reflector& r) { r("delay", delay)("call", call); }
 };
 
-/// Calls its bindings at their delays after every activation; deactivation cancels the rest.
+/// Calls its bindings at their delays once; a deactivation holds the rest, the next activation
+/// goes on with them (their delays counting the time already waited).
 class TimedCalls : public engine::Component {
     SH_COMPONENT(TimedCalls)
 public:
@@ -26,11 +27,17 @@ public:
 
     void Reflect(engine::Reflector& r) override { r("calls", calls); }
     std::string CheckFields() const override;
-    /// Starts the cue from its beginning.
+    /// Starts the cue, or goes on with the calls not made yet.
     void OnEnable() override;
+    /// Holds the calls not made yet.
+    void OnDisable() override;
 
 private:
     engine::Routine Run();
+    size_t made_ = 0;
+    float elapsed_ = 0;
+    float runBase_ = 0;
+    double runStart_ = -1;
 };
 
 }  // namespace game

@@ -66,7 +66,9 @@ engine::Routine TutorialsUI::IENextScene1() {
 }
 
 engine::Routine TutorialsUI::IENhapNhay() {
-    for (;;) {
+    flickerRepeats_ = true;
+    // The second scene only ends the repetition: a step under way still lights the lamp again.
+    while (flickerRepeats_) {
         SetActive(lampScene1, false);
         co_await engine::WaitForSeconds(0.2f);
         SetActive(lampScene1, true);
@@ -95,7 +97,7 @@ void TutorialsUI::CutScene1() {
 
 void TutorialsUI::CuteScene2() {
     if (engine::Light* l = lightTuto.get()) l->SetIntensity(0.1f);
-    StopRoutine(kFlickerRoutine);
+    flickerRepeats_ = false;
     SetActive(tuto1, false);
     SetActive(tuto2, true);
     engine::Image* image = CoverImage(tuto2);

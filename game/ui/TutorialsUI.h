@@ -56,6 +56,8 @@ private:
     void CutScene1();
     void CuteScene2();
     void StartPlay();
+
+    bool flickerRepeats_ = false;
 };
 
 }  // namespace game

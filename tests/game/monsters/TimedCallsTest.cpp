@@ -1,5 +1,5 @@
-// The scene cue: bound calls at their delays after each activation, cancelled by deactivation,
-// started over by the next activation; bad delays and empty bindings are content errors.
+// The scene cue: bound calls at their delays, each made once; a deactivation holds the rest for
+// the next activation; bad delays and empty bindings are content errors.
 #include <gtest/gtest.h>
 
 #include "game/monsters/TimedCalls.h"
@@ -43,19 +43,25 @@ TEST_F(TimedCallsTest, CallsEachBindingAtItsDelayAfterActivation) {
     StepSeconds(0.5);
     EXPECT_EQ(tutorial->vtTutorial, 2);
     StepSeconds(2);
-    EXPECT_EQ(tutorial->vtTutorial, 2) << "each call is made once per activation";
+    EXPECT_EQ(tutorial->vtTutorial, 2) << "each call is made once";
 }
 
-TEST_F(TimedCallsTest, DeactivationCancelsTheRestAndTheNextActivationStartsOver) {
+TEST_F(TimedCallsTest, DeactivationHoldsTheRestWhichTheNextActivationPlaysOnNeverAgain) {
     cueObject->SetActive(true);
     StepSeconds(0.6);
     ASSERT_EQ(tutorial->vtTutorial, 1);
     cueObject->SetActive(false);
     StepSeconds(1);
-    EXPECT_EQ(tutorial->vtTutorial, 1);
+    EXPECT_EQ(tutorial->vtTutorial, 1) << "nothing is called while the cue is inactive";
     cueObject->SetActive(true);
-    StepSeconds(1.1);
-    EXPECT_EQ(tutorial->vtTutorial, 3);
+    StepSeconds(0.3);
+    EXPECT_EQ(tutorial->vtTutorial, 1) << "the second call still waits what was left of its delay";
+    StepSeconds(0.15);
+    EXPECT_EQ(tutorial->vtTutorial, 2);
+    cueObject->SetActive(false);
+    cueObject->SetActive(true);
+    StepSeconds(2);
+    EXPECT_EQ(tutorial->vtTutorial, 2) << "a finished cue is not replayed by a later activation";
 }
 
 TEST_F(TimedCallsTest, RefusesNegativeDelaysAndEmptyBindings) {

@@ -166,6 +166,31 @@ TEST_F(TutorialScreenTest, ScreenPieceWiresTheScenesAndTheSkipButtons) {
     EXPECT_FALSE(screen->gameObject()->activeSelf());
 }
 
+TEST_F(TutorialScreenTest, TheSecondSceneLetsAFlickerStepFinishThenTheShippedLampStaysLit) {
+    ContentErrors errors;
+    auto tmpl = world->Service<ContentLibrary>().LoadTemplateFromBytes(
+        R"({"objects": [{"include": "pieces/TutorialScreen", "name": "TutorialScreen"}]})", "TutorialScreen",
+        "tests/TutorialScreen.json", errors);
+    ASSERT_TRUE(tmpl) << errors.ToString();
+    GameObject* root = world->Instantiate(*tmpl, glm::vec3(0), glm::quat(1, 0, 0, 0), nullptr);
+    tut = root->GetComponentInChildren<TutorialsUI>(true);
+    ASSERT_TRUE(tut && tut->lampScene1);
+    ui->tutorialsUI = tut;
+    ShowScreen();
+    // The flicker starts at 3.1 s and repeats every 0.6 s, so scene 2 (at 5 s) comes in the
+    // middle of the step that hides the lamp from 4.9 s to 5.1 s.
+    Run(5.0);
+    ASSERT_TRUE(tut->tuto2->activeSelf());
+    ASSERT_FALSE(tut->lampScene1->activeSelf()) << "scene 2 should begin inside a flicker step";
+    double hiddenAfter = -1;
+    while (Now() < 11.3) {
+        StepFrames(1);
+        if (Now() > 5.15 && hiddenAfter < 0 && !tut->lampScene1->activeSelf()) hiddenAfter = Now();
+    }
+    EXPECT_LT(hiddenAfter, 0) << "the lamp was hidden again at " << hiddenAfter << " s";
+    EXPECT_TRUE(tut->lampScene1->activeSelf());
+}
+
 class TypewriterTest : public testsupport::GameTest {};
 
 TEST_F(TypewriterTest, TypesWholeIntervalsPerFrameAndStopsAtTheEnd) {
