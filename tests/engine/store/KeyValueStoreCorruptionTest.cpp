@@ -17,6 +17,7 @@
 
 #include "StoreFiles.h"
 #include "engine/base/Debug.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 #include "engine/store/KeyValueStore.h"
@@ -24,6 +25,7 @@
 namespace engine {
 namespace {
 namespace fs = std::filesystem;
+using testsupport::FileSizeLimit;
 using testsupport::LogCapture;
 using testsupport::TempDir;
 using Bytes = testsupport::FileBytes;
@@ -319,26 +321,6 @@ TEST(KeyValueStoreCorruptionTest, UnreadableEntryIsSkippedAndTheRestOpens) {
 
 // ---------------------------------------------------------------------------------------------
 // Failures of the machine, not of the file: nothing may be set aside and the file stays as it was.
-
-// Makes every write past `bytes` into any file fail, as a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t oldHandler_{};
-};
 
 // Makes SQLite's allocations fail from the Nth one on, as running out of memory does. Swapping
 // the allocator needs SQLite shut down, so no connection may be open around it.
