@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
@@ -38,12 +39,12 @@ void MiniGameChangeColor::MiniGame1Map1() {
     Items::MiniGame1Map1();
     MapController* map = MapController::ins.get();
     if (map && id == map->countMiniGame) {
-        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::DeskButtonRight);
         IndicatorGreen();
         SetCollider(*this, false);
     } else {
         // The map controller's check turns every button white again in the same frame.
-        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::DeskButtonWrong);
         IndicatorRed();
     }
 }
@@ -75,7 +76,7 @@ void MiniGameChangeColor::MiniGame1Map2() {
         // The first terminal of an attempt always shows connected; whether it was the right one
         // only shows at the next tap.
         ShowHudSpeech(PreConsts::SPEECH_Thesenumberareordinalnumbersornot);
-        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::WireConnected);
         const bool right = id == map->countMiniGame;
         if (right) map->countMiniGame = id + 1;
         map->checkFirstTrue = right;
@@ -89,7 +90,7 @@ void MiniGameChangeColor::MiniGame1Map2() {
 
     if (id == map->countMiniGame && map->checkFirstTrue) {
         map->countMiniGame = id + 1;
-        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::WireConnected);
         MarkConnected();
         SetBoard(*map, "KEEP CONNECTING");
         if (last) CompleteBoard();
@@ -98,7 +99,7 @@ void MiniGameChangeColor::MiniGame1Map2() {
 
     map->countMiniGame = 0;
     map->checkFirstHit = false;
-    PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+    PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::WireWrong);
     for (const auto& ref : setActiveCondition) {
         engine::GameObject* go = ref.get();
         Items* piece = go ? go->GetComponent<Items>() : nullptr;

@@ -17,6 +17,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/GameManager.h"
@@ -216,7 +217,7 @@ void SelectionManager::DispatchPick(Items& item, TypeItem kind) {
         case TypeItem::BIRDS: {
             engine::GameObject* bird = gc ? gc->birdsControl.get() : nullptr;
             if (bird && bird->activeSelf()) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::HandsFull);
                 ShowHudSpeech(PreConsts::SPEECH_Bringthebirdtothenestbeforecontinuecatching);
                 break;
             }
@@ -284,7 +285,7 @@ void SelectionManager::DispatchAnim(Items& item) {
     GameController* gc = GameController::ins.get();
     switch (item.typeButton) {
         case TypeButton::ButtonNotKeyDoor:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonDoorOpens);
             if (item.canPickUp) return;
             if (item.objToys) MoveItemCheckToys(item);
             else item.MoveDoor();
@@ -293,7 +294,7 @@ void SelectionManager::DispatchAnim(Items& item) {
             if (item.canPickUp || !gc) return;
             int& keys = KeyCount(*gc, item.id);
             if (keys >= 1) {
-                PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::CardDoorOpens);
                 if (item.objToys) {
                     MoveItemCheckToys(item);
                     return;
@@ -306,17 +307,17 @@ void SelectionManager::DispatchAnim(Items& item) {
                 ItemCount(*gc, static_cast<int>(item.typeItem)) -= 1;
                 if (GamePlayUI* hud = CurrentHud()) hud->UpdateKeyRight();
             } else {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
                 SetActive(item.adsObjToys, true);
             }
             break;
         }
         case TypeButton::ButtonMoveObj:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonMovesSomething);
             item.MoveObj();
             break;
         case TypeButton::ButtonElevator:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::LiftButton);
             item.MoveElevator();
             for (const auto& monster : item.controlEnemy) {
                 EnemyController* enemy = monster.get();
@@ -328,7 +329,7 @@ void SelectionManager::DispatchAnim(Items& item) {
             break;
         case TypeButton::ButtonRotation:
             item.RotationObj();
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonTurnsSomething);
             break;
         case TypeButton::ButtonDoorAds: {
             ManagerAds* ads = ManagerAds::ins.get();
@@ -349,7 +350,7 @@ void SelectionManager::DispatchAnim(Items& item) {
 void SelectionManager::DispatchRelease(Items& item) {
     switch (item.typeItem) {
         case TypeItem::BIRDS: item.ReleaseBirds(); break;
-        case TypeItem::NEEDLES: PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY); break;
+        case TypeItem::NEEDLES: PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::SyringePlaced); break;
         case TypeItem::ROCKET:
             if (MapController* mc = MapController::ins.get()) mc->rocketCurrent = 0;
             item.gameObject()->SetActive(false);
@@ -384,21 +385,21 @@ void SelectionManager::DispatchSetActive(Items& item) {
             if (!gc) return;
             int& keys = KeyCount(*gc, item.id);
             if (keys < 1) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
                 return;
             }
             ItemCount(*gc, 0) -= 1;
             keys -= 1;
             item.SetActiveObj();
             if (GamePlayUI* hud = CurrentHud()) hud->UpdateKeyRight();
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::CardDoorOpens);
             break;
         }
         case TypeButton::ButtonACTIVEMINIGAME1: {
             if (!gc) return;
             int& keys = KeyCount(*gc, item.id);
             if (keys < 1) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
             } else {
                 item.CheckAnalyticsMoveAnim();
                 ShowHudSpeech(PreConsts::SPEECH_Aretherankimageonthewallrelatedtothesedesks);
@@ -415,7 +416,7 @@ void SelectionManager::DispatchSetActive(Items& item) {
                         if (auto* box = desk->boxCollider.get()) box->SetEnabled(true);
                         if (desk->changeColorElevator) desk->IndicatorEmissionWhite();
                     }
-                    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
+                    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::DesksWake);
                 }
             }
             // Marked used even without a card: the panel takes one tap only.
