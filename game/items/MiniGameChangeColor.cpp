@@ -9,6 +9,8 @@
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
+#include "game/text/TextKeys.h"
+#include "game/text/TextTable.h"
 
 namespace game {
 
@@ -18,8 +20,8 @@ void SetCollider(Items& item, bool on) {
     if (engine::BoxCollider* box = item.boxCollider.get()) box->SetEnabled(on);
 }
 
-void SetBoard(MapController& map, const char* text) {
-    if (engine::TextMesh* board = map.textElectronicBoard.get()) board->SetText(text);
+void SetBoard(MapController& map, const char* key) {
+    if (engine::TextMesh* board = map.textElectronicBoard.get()) board->SetText(Texts::Get(key));
 }
 
 const engine::Color kPassGreen(0, 1, 0, 1);
@@ -61,7 +63,7 @@ void MiniGameChangeColor::CompleteBoard() {
     MapController* map = MapController::ins.get();
     LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS1_MAP2);
     ShowHudSpeech(PreConsts::SPEECH_Thesoundofthedooropeningitseemstobetheroombelow);
-    if (map) SetBoard(*map, "PASS");
+    if (map) SetBoard(*map, TextKeys::BoardPass);
     MoveDoor();
 }
 
@@ -82,7 +84,7 @@ void MiniGameChangeColor::MiniGame1Map2() {
         map->checkFirstTrue = right;
         MarkConnected();
         map->checkFirstHit = true;
-        SetBoard(*map, "KEEP CONNECTING");
+        SetBoard(*map, TextKeys::BoardKeepConnecting);
         // A board of one terminal is done with its first tap.
         if (right && last) CompleteBoard();
         return;
@@ -92,7 +94,7 @@ void MiniGameChangeColor::MiniGame1Map2() {
         map->countMiniGame = id + 1;
         PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::WireConnected);
         MarkConnected();
-        SetBoard(*map, "KEEP CONNECTING");
+        SetBoard(*map, TextKeys::BoardKeepConnecting);
         if (last) CompleteBoard();
         return;
     }
@@ -108,7 +110,7 @@ void MiniGameChangeColor::MiniGame1Map2() {
         SetCollider(*piece, true);
         if (engine::GameObject* wire = piece->setAciveObj.get()) wire->SetActive(false);
     }
-    SetBoard(*map, "WRONG CONNECTION");
+    SetBoard(*map, TextKeys::BoardWrongConnection);
 }
 
 // --- map 3: code lock ---
@@ -176,7 +178,7 @@ engine::Routine MiniGameChangeColor::IeCode() {
         ShowHudSpeech(PreConsts::SPEECH_Thisrocketisitforthecannonoutthere);
         co_await engine::WaitForSeconds(kVerdictDelay);
         PlayNamedSound(PreConsts::AUDIO_CORECTPASSWORDCODE);
-        ShowCode("PASS", &kPassGreen);
+        ShowCode(Texts::Get(TextKeys::BoardPass), &kPassGreen);
         PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
         if (engine::GameObject* shown = setAciveObj.get()) shown->SetActive(true);
         co_await engine::WaitForSeconds(kOpenDelay);
@@ -189,7 +191,7 @@ engine::Routine MiniGameChangeColor::IeCode() {
     }
 
     co_await engine::WaitForSeconds(kVerdictDelay);
-    ShowCode("WRONG", &kWrongRed);
+    ShowCode(Texts::Get(TextKeys::BoardWrong), &kWrongRed);
     PlayNamedSound(PreConsts::AUDIO_WRONGPASSWORDCODE);
     co_await engine::WaitForSeconds(kWrongShown);
     SetKeysCollider(true);

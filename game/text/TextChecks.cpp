@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/PreConsts.h"
 #include "game/text/TextKey.h"
+#include "game/text/TextKeys.h"
 #include "game/text/TextTable.h"
 #include "game/ui/GamePlayUI.h"
 
@@ -22,6 +23,8 @@ SH_REGISTER_CONTENT_CHECK("text lines", [](engine::ContentCheckContext& ctx) {
     if (huds.empty()) return;
     for (const char* key : PreConsts::SPEECH_KEYS)
         if (!Texts::Has(key)) ctx.Report(*huds.front(), std::string("the thought line ") + key + " has no line in " + table);
+    for (const char* key : TextKeys::kAll)
+        if (!Texts::Has(key)) ctx.Report(*huds.front(), std::string("the key ") + key + ", which the game writes, has no line in " + table);
 });
 
 }  // namespace

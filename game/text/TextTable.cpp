@@ -63,6 +63,18 @@ std::string Get(std::string_view key) {
     return s ? *s : std::string(key);
 }
 
+std::string Format(std::string_view key, std::initializer_list<std::string> args) {
+    std::string line = Get(key);
+    size_t n = 0;
+    for (const std::string& arg : args) {
+        const std::string mark = "{" + std::to_string(n++) + "}";
+        // Replaced left to right past each insert, so an argument holding a mark stays as it is.
+        for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + arg.size()))
+            line.replace(at, mark.size(), arg);
+    }
+    return line;
+}
+
 bool Has(std::string_view key) {
     const TextTable* t = Table(kDefaultLanguage);
     return t && t->Find(key);

@@ -2,6 +2,7 @@
 // Everything the player reads, by key: one table per language (content/assets/text/<lang>.json,
 // the asset "Text_<lang>"). Code and content name a line by its key (the thought lines keep
 // their SPEECH_ constant names as keys); Texts::Get gives the words in the chosen language.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,8 @@ const std::string* Find(std::string_view key);
 /// The words of `key` as Find gives them, else the key itself (so a missing line shows
 /// something a tester can report, never an empty line).
 std::string Get(std::string_view key);
+/// Get with "{0}", "{1}"... of the line replaced by `args` in order ("FRAME RATE: {0} FPS").
+std::string Format(std::string_view key, std::initializer_list<std::string> args);
 /// True when the English table has a line for `key`.
 bool Has(std::string_view key);
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/PreConsts.h"
 #include "game/text/TextKey.h"
+#include "game/text/TextKeys.h"
 #include "game/text/TextTable.h"
 #include "game/ui/TypewritterEffectNew.h"
 #include "support/GameFixture.h"
@@ -111,4 +112,11 @@ TEST_F(TextTableTest, ALabelShowsItsLineAndTheContentRuleNamesAKeyWithoutOne) {
     EXPECT_EQ(root->transform.Find("Typed")->gameObject()->GetComponent<Text>()->text(),
               "They took the children. Find them.");
     EXPECT_EQ(root->transform.Find("Stray")->gameObject()->GetComponent<Text>()->text(), "UI_NoSuchLine");
+}
+
+TEST_F(TextTableTest, ALineWithValuesTakesThemInOrderAndEveryCodeKeyHasALine) {
+    EXPECT_EQ(Texts::Format(TextKeys::FrameRate, {"30"}), "FRAME RATE: 30 FPS");
+    EXPECT_EQ(Texts::Format(TextKeys::StickSide, {"{0}"}), "STICK SIDE: {0}") << "a value is never read as a mark";
+    EXPECT_EQ(Texts::Format(TextKeys::DeadZone, {}), "DEAD ZONE {0} %") << "a missing value leaves its mark";
+    for (const char* key : TextKeys::kAll) EXPECT_TRUE(Texts::Has(key)) << key;
 }
