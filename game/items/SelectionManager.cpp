@@ -17,6 +17,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/GameManager.h"
@@ -278,7 +279,7 @@ void SelectionManager::DispatchPick(Items& item, TypeItem kind) {
         case TypeItem::BIRDS: {
             engine::GameObject* bird = gc ? gc->birdsControl.get() : nullptr;
             if (bird && bird->activeSelf()) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::HandsFull);
                 ShowHudSpeech(PreConsts::SPEECH_Bringthebirdtothenestbeforecontinuecatching);
                 break;
             }
@@ -346,7 +347,7 @@ void SelectionManager::DispatchAnim(Items& item) {
     GameController* gc = GameController::ins.get();
     switch (item.typeButton) {
         case TypeButton::ButtonNotKeyDoor:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonDoorOpens);
             if (item.canPickUp) return;
             if (item.objToys) MoveItemCheckToys(item);
             else item.MoveDoor();
@@ -355,7 +356,7 @@ void SelectionManager::DispatchAnim(Items& item) {
             if (item.canPickUp || !gc) return;
             int& keys = KeyCount(*gc, item.id);
             if (keys >= 1) {
-                PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::CardDoorOpens);
                 if (item.objToys) {
                     MoveItemCheckToys(item);
                     return;
@@ -366,17 +367,17 @@ void SelectionManager::DispatchAnim(Items& item) {
                 item.SpeechItemMap();
                 SpendKeyCard(*gc, item.id);
             } else {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
                 SetActive(item.adsObjToys, true);
             }
             break;
         }
         case TypeButton::ButtonMoveObj:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonMovesSomething);
             item.MoveObj();
             break;
         case TypeButton::ButtonElevator:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::LiftButton);
             item.MoveElevator();
             for (const auto& monster : item.controlEnemy) {
                 EnemyController* enemy = monster.get();
@@ -388,7 +389,7 @@ void SelectionManager::DispatchAnim(Items& item) {
             break;
         case TypeButton::ButtonRotation:
             item.RotationObj();
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonTurnsSomething);
             break;
         case TypeButton::ButtonDoorAds: {
             ManagerAds* ads = ManagerAds::ins.get();
@@ -409,7 +410,7 @@ void SelectionManager::DispatchAnim(Items& item) {
 void SelectionManager::DispatchRelease(Items& item) {
     switch (item.typeItem) {
         case TypeItem::BIRDS: item.ReleaseBirds(); break;
-        case TypeItem::NEEDLES: PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY); break;
+        case TypeItem::NEEDLES: PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::SyringePlaced); break;
         case TypeItem::ROCKET:
             if (MapController* mc = MapController::ins.get()) mc->rocketCurrent = 0;
             item.gameObject()->SetActive(false);
@@ -443,18 +444,18 @@ void SelectionManager::DispatchSetActive(Items& item) {
         case TypeButton::ButtonKeyDoor: {
             if (!gc) return;
             if (KeyCount(*gc, item.id) < 1) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
                 return;
             }
             SpendKeyCard(*gc, item.id);
             item.SetActiveObj();
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::CardDoorOpens);
             break;
         }
         case TypeButton::ButtonACTIVEMINIGAME1: {
             if (!gc) return;
             if (KeyCount(*gc, item.id) < 1) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
             } else {
                 item.CheckAnalyticsMoveAnim();
                 ShowHudSpeech(PreConsts::SPEECH_Aretherankimageonthewallrelatedtothesedesks);
@@ -470,7 +471,7 @@ void SelectionManager::DispatchSetActive(Items& item) {
                         if (auto* box = desk->boxCollider.get()) box->SetEnabled(true);
                         if (desk->changeColorElevator) desk->IndicatorEmissionWhite();
                     }
-                    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
+                    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::DesksWake);
                 }
             }
             // Marked used even without a card: the panel takes one tap only.

@@ -425,7 +425,7 @@ TEST_F(SelectionTest, PickUpRowsKeepTheirBookkeeping) {
     Tap(bird);
     EXPECT_TRUE(bird->gameObject()->activeSelf());
     EXPECT_EQ(Count("NotOpenDoorKey"), 1);
-    EXPECT_EQ(hud->textConditions->text(), "Bring the bird to the nest before continue catching");
+    EXPECT_EQ(hud->textConditions->text(), "Bring the bird to the nest before catching another one.");
     EXPECT_FALSE(Logged("PICK_UP_BIRDS_MAP3"));
     birds->SetActive(false);
     Tap(bird);
@@ -518,7 +518,7 @@ TEST_F(SelectionTest, KeyDoorsAndPanelsSpendCardsOnlyWhenHeld) {
     EXPECT_FALSE(desks2->boxCollider->enabled());
     EXPECT_TRUE(desk->boxCollider->enabled());
     EXPECT_TRUE(desks2->arrowTutorials->activeSelf());
-    EXPECT_EQ(hud->textConditions->text(), "Are the rank image on the wall related to these desks?");
+    EXPECT_EQ(hud->textConditions->text(), "Are the rank pictures on the wall related to these desks?");
     EXPECT_EQ(audio->played, std::vector<std::string>{"OpenDoorKey"});
     EXPECT_EQ(gc->numberKeys[1].number, 0);
 }
