@@ -1,5 +1,6 @@
 // The game: a desktop window when a display exists, headless otherwise (or when asked). A
 // headless run without a frame count is the bot playing the chapters from the home screen.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "app/common/WindowRun.h"
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write must fail like a full disk, not end the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     auto options = app::AppOptions::Parse(argc, argv, error);
     if (!options) {

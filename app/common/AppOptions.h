@@ -20,7 +20,7 @@ struct AppOptions {
     std::optional<std::filesystem::path> screenshot;  // --screenshot: frames at frameTime, then a PNG
     int width = 1280;                // --size WxH: the window's size (landscape by default)
     int height = 720;
-    std::optional<float> renderScale;  // --render-scale S (0.25..1); unset: the window picks by renderer
+    std::optional<float> renderScale;  // --render-scale S (0.25..1); unset: follows the frame time
     std::vector<std::string> rest;   // arguments the parser did not know
 
     /// Parses argv; on a malformed value returns nullopt and sets error.

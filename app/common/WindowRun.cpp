@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/Debug.h"
+#include "engine/render/DynamicResolution.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Screen.h"
@@ -28,15 +30,6 @@ namespace {
 constexpr int kDefaultScreenshotFrames = 30;
 constexpr int kTargetFps = 60;
 constexpr Uint32 kPausedWaitMs = 100;  // a paused window still redraws now and then
-
-// Mesa's CPU rasterisers: there the pixels are the whole frame's cost, so the 3D draws at half size.
-constexpr float kSoftwareRenderScale = 0.5f;
-
-bool IsSoftwareRasterizer(const std::string& renderer) {
-    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
-        if (renderer.find(name) != std::string::npos) return true;
-    return false;
-}
 
 double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
@@ -72,6 +65,8 @@ int RunWindow(const AppOptions& options) {
     WindowPause pause;
     FrameClock clock;
     GlRenderBackend* gl = nullptr;
+    const bool dynamic = !options.renderScale && !fixedStep;
+    DynamicResolution dynamicScale;
 
     auto applySizes = [&](World& world) {
         int w, h, dw, dh;
@@ -96,12 +91,15 @@ int RunWindow(const AppOptions& options) {
                 gl = backend.get();
                 const char* named = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
                 const std::string renderer = named ? named : "an unnamed renderer";
-                const float scale = options.renderScale.value_or(IsSoftwareRasterizer(renderer) ? kSoftwareRenderScale
-                                                                                                  : 1.0f);
-                gl->SetRenderScale(scale);
+                // A screenshot is a fixed picture, so it never follows the measured frame time.
+                gl->SetRenderScale(options.renderScale.value_or(dynamic ? dynamicScale.scale() : 1.0f));
                 char line[256];
-                std::snprintf(line, sizeof line, "render: 3D at scale %.2f (%s) on %s", gl->renderScale(),
-                              options.renderScale ? "--render-scale" : "chosen by renderer", renderer.c_str());
+                if (dynamic)
+                    std::snprintf(line, sizeof line, "render: 3D scale follows the frame time, %.2f..%.2f, on %s",
+                                  dynamicScale.settings().floor, dynamicScale.settings().ceiling, renderer.c_str());
+                else
+                    std::snprintf(line, sizeof line, "render: 3D at scale %.2f (%s) on %s", gl->renderScale(),
+                                  options.renderScale ? "--render-scale" : "screenshot", renderer.c_str());
                 Debug::Log(line);
                 RenderWorld::Of(world).SetBackend(std::move(backend));
                 applySizes(world);
@@ -163,6 +161,7 @@ int RunWindow(const AppOptions& options) {
 
         // Paused but visible: drawn again, never advanced.
         const double dt = fixedStep ? options.frameTime : pause.paused() ? 0.0 : clock.Tick(frameStart);
+        const double workStart = Now();
         world.Step(dt);
         ++frames;
         const bool last = frameLimit >= 0 && frames >= frameLimit;
@@ -172,6 +171,17 @@ int RunWindow(const AppOptions& options) {
         if (!fixedStep) {
             // Vsync may be refused or ignored; the loop then keeps to the target by itself.
             const int fps = FrameClock::TargetFps(world.targetFrameRate, kTargetFps, game::ComfortPrefs::FrameCap());
+            // The frame's work including the swap, where a software rasterizer does its pixels.
+            if (dynamic && gl && !pause.paused()) {
+                dynamicScale.SetBudget(1000.0f / static_cast<float>(std::max(fps, 1)));
+                const float before = gl->renderScale();
+                gl->SetRenderScale(dynamicScale.Update((Now() - workStart) * 1000.0));
+                if (gl->renderScale() != before) {
+                    char line[96];
+                    std::snprintf(line, sizeof line, "render: 3D scale %.3f -> %.3f", before, gl->renderScale());
+                    Debug::Log(line);
+                }
+            }
             const double left = FrameClock::PaceSeconds(frameStart, Now(), fps);
             if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
         }

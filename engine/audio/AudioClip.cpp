@@ -1,10 +1,15 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <set>
 #include <sstream>
 
+#include "engine/audio/WavFile.h"
+#include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 
 namespace engine {
@@ -51,6 +56,14 @@ std::string AudioClip::CheckRecipe() const {
     if (auto e = Within("duration", duration, kMinDuration, kMaxDuration, " s"); !e.empty()) return e;
     if (auto e = Within("gain", gain, 0, 1, ""); !e.empty()) return e;
     if (layers.empty()) return "a clip needs at least one layer";
+    if (!voice.line.empty()) {
+        if (voice.speed < 80 || voice.speed > 450) return "voice.speed " + std::to_string(voice.speed) + " is outside 80..450";
+        if (voice.pitch < 0 || voice.pitch > 99) return "voice.pitch " + std::to_string(voice.pitch) + " is outside 0..99";
+        const bool plainName = !voice.speaker.empty() && std::all_of(voice.speaker.begin(), voice.speaker.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '_';
+        });
+        if (!plainName) return "voice.speaker must be a voice name (letters, digits, - + _)";
+    }
     if (layers.size() > static_cast<size_t>(kMaxLayers))
         return std::to_string(layers.size()) + " layers, at most " + std::to_string(kMaxLayers);
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -75,9 +88,39 @@ std::string AudioClip::CheckRecipe() const {
     return {};
 }
 
+std::filesystem::path AudioClip::VoiceDir() {
+    if (const char* dir = std::getenv("SHIVERHALL_VOICE_DIR"); dir && *dir) return dir;
+#ifdef SHIVERHALL_VOICE_DIR
+    return SHIVERHALL_VOICE_DIR;
+#else
+    return {};
+#endif
+}
+
+bool AudioClip::LoadSpoken() {
+    const std::filesystem::path file = VoiceDir() / (name + ".wav");
+    std::string why;
+    auto spoken = VoiceDir().empty() ? std::nullopt : ReadWav(file, kSampleRate, kMaxDuration, why);
+    if (spoken) {
+        samples_ = std::make_shared<const std::vector<float>>(std::move(*spoken));
+        return true;
+    }
+    // Said once per clip and run: every world loads its own clips.
+    static std::set<std::string> told;
+    if (told.insert(name).second)
+        Debug::Log("AudioClip \"" + name + "\": no spoken line at " + file.string() + " (" +
+                   (why.empty() ? "no voice folder" : why) + "), so its recipe plays");
+    return false;
+}
+
 std::string AudioClip::OnLoaded() {
     samples_ = std::make_shared<const std::vector<float>>();
+    spoken_ = false;
     if (std::string e = CheckRecipe(); !e.empty()) return "AudioClip \"" + name + "\": " + e;
+    if (!voice.line.empty() && LoadSpoken()) {
+        spoken_ = true;
+        return {};
+    }
 
     const int total = std::max(1, static_cast<int>(std::lround(duration * kSampleRate)));
     std::vector<float> out(static_cast<size_t>(total), 0.0f);

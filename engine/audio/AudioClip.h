@@ -6,7 +6,12 @@
 //     { "kind": "AudioClip", "name": "ButtonClick", "duration": 0.08, "gain": 0.7,
 //       "layers": [ { "wave": "Square", "frequency": 1800, "sweepTo": 900,
 //                     "envelope": { "attack": 0.001, "decay": 0.05, "sustain": 0, "release": 0.02 } } ] }
+//
+// A clip with a `voice` is a spoken line: the build speaks it (tools/voices) into
+// <voice folder>/<name>.wav, and the clip takes those samples when the file is there. Without
+// the file (no speech synthesiser at build time) the recipe plays, and one plain log line says so.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,12 +69,32 @@ public:
         }
     };
 
+    /// How a spoken clip is made at build time; the clip reads only `line` (empty = not spoken).
+    SH_NESTED_ENUM(VoiceFilter, None, Radio)
+    struct Voice {
+        std::string line;         // the text-table key of the words
+        std::string speaker = "en";  // the synthesiser's voice name
+        int32_t speed = 150;      // words per minute
+        int32_t pitch = 45;       // 0..99
+        VoiceFilter filter = VoiceFilter::None;  // Radio: a loudspeaker's band, drive and echo
+        void Reflect(Reflector& r) {
+            r("line", line)("speaker", speaker)("speed", speed)("pitch", pitch)("filter", filter);
+        }
+    };
+
     // Recipe fields (refused by OnLoaded outside the limits above).
     float duration = 1.0f;  // seconds
     float gain = 1.0f;      // 0..1, applied to the sum of the layers
     std::vector<Layer> layers;
+    Voice voice;
 
-    void Reflect(Reflector& r) override { r("duration", duration)("gain", gain)("layers", layers); }
+    void Reflect(Reflector& r) override {
+        r("duration", duration)("gain", gain)("layers", layers)("voice", voice);
+    }
+    /// Where spoken clips are looked for: $SHIVERHALL_VOICE_DIR, else the build's voice folder.
+    static std::filesystem::path VoiceDir();
+    /// True when the samples came from the spoken file rather than the recipe.
+    bool spoken() const { return spoken_; }
     /// Checks the recipe and synthesises the samples; on a bad recipe returns why and leaves the
     /// clip empty (length 0, which plays as nothing).
     std::string OnLoaded() override;
@@ -84,6 +109,8 @@ public:
 
 private:
     std::string CheckRecipe() const;
+    bool LoadSpoken();
+    bool spoken_ = false;
     std::shared_ptr<const std::vector<float>> samples_ = std::make_shared<const std::vector<float>>();
 };
 

@@ -29,6 +29,8 @@ struct FrameInfo {
     int screenWidth = 0;
     int screenHeight = 0;
     const RenderSettings* settings = nullptr;
+    /// Unscaled seconds since the world started (what highlights pulse by).
+    double time = 0;
 };
 
 /// One camera's view. Matrices are left-handed (+Z forward in view space); the projection
@@ -67,11 +69,14 @@ struct MeshDraw {
     Handle object;
     PrimitiveMesh mesh = PrimitiveMesh::Box;
     glm::mat4 localToWorld{1.0f};
-    /// One per slot; a slot may be empty (draw it with a default white material).
+    /// One per slot; a slot may be empty (draw it with a default white material). Slots past
+    /// DrawnSlots are not drawn.
     std::span<const AssetRef<Material>> materials;
     int layer = 0;
     bool castShadows = true;
     bool receiveShadows = true;
+    /// Marked as what a tap would act on.
+    bool highlighted = false;
 };
 
 /// A sprite lies in its object's XY plane, facing -Z, placed by the sprite's pivot.

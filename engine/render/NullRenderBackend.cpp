@@ -42,7 +42,8 @@ void NullRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& li
         m.objectName = NameOf(d.object);
         m.mesh = d.mesh;
         m.position = glm::vec3(d.localToWorld[3]);
-        for (const AssetRef<Material>& slot : d.materials) {
+        m.highlighted = d.highlighted;
+        for (const AssetRef<Material>& slot : d.materials.first(static_cast<size_t>(DrawnSlots(d.materials.size())))) {
             MaterialRecord& mr = m.materials.emplace_back();
             if (const Material* mat = slot.get()) {
                 mr.material = mat;

@@ -28,7 +28,9 @@ public:
         std::string objectName;
         PrimitiveMesh mesh = PrimitiveMesh::Box;
         glm::vec3 position{0.0f};
+        /// The slots drawn (as the GL backend draws them: DrawnSlots of the renderer's slots).
         std::vector<MaterialRecord> materials;
+        bool highlighted = false;
     };
     struct SpriteRecord {
         Handle object;

@@ -71,6 +71,7 @@ void RenderWorld::Gather(const Camera& camera) {
         d.layer = go->layer;
         d.castShadows = r->castShadows;
         d.receiveShadows = r->receiveShadows;
+        d.highlighted = r->highlighted;
         meshDraws_.push_back(d);
     }
     spriteDraws_.clear();
@@ -111,7 +112,7 @@ void RenderWorld::Gather(const Camera& camera) {
 
 void RenderWorld::Render() {
     const ScreenSize& screen = ScreenSize::Of(world_);
-    FrameInfo frame{world_.time.frameCount, screen.width(), screen.height(), &settings};
+    FrameInfo frame{world_.time.frameCount, screen.width(), screen.height(), &settings, world_.time.unscaledTime};
     RenderBackend& be = *backend_;
     stats_ = FrameStats{};
     be.BeginFrame(frame);

@@ -26,6 +26,9 @@ public:
     std::vector<AssetRef<Material>> sharedMaterials;
     bool castShadows = true;
     bool receiveShadows = true;
+    /// Drawn with the highlight that marks what a tap would act on; set by the game every frame,
+    /// never from content.
+    bool highlighted = false;
 
     Renderer() = default;
     /// Copies the slots as they are; the copy makes its own per-renderer copies afresh.

@@ -35,9 +35,10 @@ int RecordingAnalytics::Count(std::string_view name) const {
     return n;
 }
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file) : file_(std::move(file)) {
-    out_.open(file_, std::ios::app);
-    if (!out_) Debug::LogError("analytics: cannot open " + file_.string() + "; events will be dropped");
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file) {
+    std::string error;
+    if (!out_.Reset(std::move(file), &error))
+        Debug::LogError("analytics: " + error + "; events wait in memory until it can be written");
 }
 
 void JsonLinesAnalytics::LogEvent(std::string_view name, const AnalyticsParams& params) {
@@ -55,13 +56,7 @@ void JsonLinesAnalytics::LogEvent(std::string_view name, const AnalyticsParams& 
         uploader_->Enqueue(text);
         uploader_->PumpLog();
     }
-    if (!out_) return;
-    out_ << text << '\n';
-    out_.flush();
-    if (!out_ && !reportedFailure_) {
-        reportedFailure_ = true;
-        Debug::LogError("analytics: writing " + file_.string() + " failed");
-    }
+    ReportLineFileChange("analytics", "events", out_, out_.Append(text));
 }
 
 void JsonLinesAnalytics::SetUploader(std::shared_ptr<AnalyticsUploader> uploader) {

@@ -3,7 +3,6 @@
 // JSON-lines file by default, a recorder in tests.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,6 +10,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "engine/base/LineFile.h"
 
 namespace engine {
 
@@ -44,11 +45,15 @@ public:
 };
 
 /// Appends one JSON object per event to a file: {"t": unix-ms, "event": name, "params": {...}}.
+/// While the disk refuses writes, events wait in memory (bounded) and land when it takes them
+/// again; one error line starts such a spell and one line ends it with what was lost.
 class JsonLinesAnalytics final : public AnalyticsSink {
 public:
     explicit JsonLinesAnalytics(std::filesystem::path file);
     void LogEvent(std::string_view name, const AnalyticsParams& params) override;
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const { return out_.path(); }
+    /// Events given up because the disk refused them for too long.
+    std::uint64_t droppedEvents() const { return out_.droppedLines(); }
     /// Also hands every event's line to this uploader (none: the file only).
     void SetUploader(std::shared_ptr<AnalyticsUploader> uploader);
     /// The uploader events also go to, or nullptr.
@@ -56,10 +61,8 @@ public:
 
 private:
     std::shared_ptr<AnalyticsUploader> uploader_;
-    std::filesystem::path file_;
-    std::ofstream out_;
+    LineFile out_;
     std::mutex mutex_;
-    bool reportedFailure_ = false;
 };
 
 /// The sink the game logs to (no sink: events are dropped).

@@ -1,7 +1,9 @@
 #include "engine/sdk/AnalyticsUploader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <limits>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -21,6 +23,12 @@ constexpr const char* kOpenFile = "open.jsonl";
 constexpr const char* kRejectedDir = "rejected";
 constexpr size_t kMaxBatchFileBytes = 16u << 20;
 constexpr size_t kMaxStateBytes = 4096;
+// Batch numbers the state file holds in reserve; a run that ends skips what it did not use.
+constexpr uint64_t kReservedNumbers = 16;
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
+    return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
+}
 
 std::string RandomHex(size_t bytes) {
     std::random_device rd;
@@ -40,13 +48,14 @@ bool IsHex(const std::string& s) {
     });
 }
 
-// "batch-000000000042.jsonl" -> 42
+// "batch-000000000042.jsonl" -> 42; every number a batch can have (up to 20 digits) reads back.
 bool ParseBatchName(const std::string& name, uint64_t& number) {
-    if (!name.starts_with("batch-") || !name.ends_with(".jsonl")) return false;
-    const std::string digits = name.substr(6, name.size() - 12);
-    if (digits.empty() || digits.size() > 19 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-    number = std::stoull(digits);
-    return true;
+    if (!name.starts_with("batch-") || !name.ends_with(".jsonl") || name.size() <= 12) return false;
+    const char* first = name.data() + 6;
+    const char* last = name.data() + name.size() - 6;
+    if (!std::all_of(first, last, [](char c) { return c >= '0' && c <= '9'; })) return false;
+    const auto [end, ec] = std::from_chars(first, last, number);
+    return ec == std::errc{} && end == last;
 }
 
 std::string Seconds(double s) {
@@ -155,10 +164,48 @@ std::string AnalyticsUploader::installId() const { return installId_; }
 void AnalyticsUploader::Enqueue(std::string eventJson) {
     {
         std::lock_guard lock(mutex_);
-        incoming_.push_back(std::move(eventJson));
         ++stats_.openEvents;
     }
+    {
+        std::lock_guard files(fileMutex_);
+        const size_t waiting = open_.waitingLines();
+        const uint64_t dropped = open_.droppedLines();
+        const LineFile::Change change = open_.Append(eventJson);
+        if (change.failed) Note(true, "cannot write " + open_.path().string() + " (" + change.error + "); events wait in memory");
+        if (change.recovered)
+            Note(false, open_.path().string() + " can be written again; " + std::to_string(change.dropped) +
+                            " events could not wait and are not uploaded");
+        TakeWritten(waiting, 1, dropped);
+        // Sealed here, not by the worker, which may be in a send for seconds.
+        if (openCount_ >= options_.batchSize) Seal();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        poked_ = true;
+    }
     wake_.notify_one();
+}
+
+void AnalyticsUploader::TakeWritten(size_t waitingBefore, size_t added, uint64_t droppedBefore) {
+    const uint64_t dropped = open_.droppedLines() - droppedBefore;
+    const size_t landed = waitingBefore + added - open_.waitingLines() - static_cast<size_t>(dropped);
+    if (landed > 0 && openCount_ == 0) openSince_ = Steady::now();
+    openCount_ += static_cast<int>(landed);
+    if (dropped > 0) {
+        std::lock_guard lock(mutex_);
+        stats_.openEvents -= static_cast<int>(dropped);
+    }
+}
+
+bool AnalyticsUploader::Reserve(uint64_t upTo) {
+    std::string why;
+    if (!WriteFileAtomically(options_.queueDir / kStateFile,
+                             nlohmann::json{{"installId", installId_}, {"nextBatch", upTo}}.dump(), why)) {
+        Note(true, why);
+        return false;
+    }
+    reservedUpTo_ = upTo;
+    return true;
 }
 
 void AnalyticsUploader::Flush() {
@@ -198,11 +245,9 @@ bool AnalyticsUploader::Startup() {
     }
     std::sort(batches_.begin(), batches_.end());
     // Never reuse a number still on disk, even when the state file was lost.
-    if (!batches_.empty()) nextBatch_ = std::max(nextBatch_, batches_.back() + 1);
-    if (!WriteFileAtomically(stateFile, nlohmann::json{{"installId", installId_}, {"nextBatch", nextBatch_}}.dump(), why)) {
-        Note(true, why);
-        return false;
-    }
+    if (!batches_.empty()) nextBatch_ = std::max(nextBatch_, SaturatingAdd(batches_.back(), 1));
+    nextBatch_ = std::max<uint64_t>(nextBatch_, 1);
+    if (!Reserve(SaturatingAdd(nextBatch_, kReservedNumbers))) return false;
     // The last run's open batch may end in a half-written line: seal it as it is, so that
     // new events start a fresh file (a broken line is skipped when the batch is sent).
     if (fs::exists(options_.queueDir / kOpenFile, ec) && fs::file_size(options_.queueDir / kOpenFile, ec) > 0) {
@@ -210,84 +255,71 @@ bool AnalyticsUploader::Startup() {
         leftoverOpen_ = true;
         Seal();
     }
+    if (!open_.Reset(options_.queueDir / kOpenFile, &why)) Note(true, why + "; events wait in memory");
     stats_.queuedBatches = static_cast<int>(batches_.size());
     return true;
-}
-
-void AnalyticsUploader::WriteIncoming(std::vector<std::string>& lines) {
-    const fs::path file = options_.queueDir / kOpenFile;
-    size_t i = 0;
-    while (i < lines.size()) {
-        std::ofstream out(file, std::ios::app | std::ios::binary);
-        int written = 0;
-        // Exactly batchSize events per batch, however the events arrive.
-        while (i < lines.size() && openCount_ + written < options_.batchSize) {
-            out << lines[i++] << '\n';
-            ++written;
-        }
-        out.flush();
-        if (!out) {
-            // The events stay in the JSON-lines file; only their upload is lost.
-            if (!reportedWriteFailure_) Note(true, "cannot write " + file.string() + "; events are not uploaded");
-            reportedWriteFailure_ = true;
-            std::lock_guard lock(mutex_);
-            stats_.openEvents -= written;
-            continue;
-        }
-        reportedWriteFailure_ = false;
-        if (openCount_ == 0) openSince_ = Steady::now();
-        openCount_ += written;
-        out.close();
-        if (openCount_ >= options_.batchSize) Seal();
-    }
-    lines.clear();
 }
 
 void AnalyticsUploader::Seal() {
     if (openCount_ == 0) return;
     const uint64_t number = nextBatch_;
-    std::string why;
     // The number is spent before the file takes it: a crash in between skips a number,
     // never gives two batches the same one.
-    if (!WriteFileAtomically(options_.queueDir / kStateFile,
-                             nlohmann::json{{"installId", installId_}, {"nextBatch", number + 1}}.dump(), why)) {
-        Note(true, why);
-        return;
-    }
-    nextBatch_ = number + 1;
+    if (number >= reservedUpTo_ && !Reserve(SaturatingAdd(number, kReservedNumbers))) return;
+    open_.Close();
     std::error_code ec;
     fs::rename(options_.queueDir / kOpenFile, BatchFile(number), ec);
     if (ec) {
         Note(true, "cannot seal a batch: " + ec.message());
         return;
     }
-    batches_.push_back(number);
+    nextBatch_ = SaturatingAdd(number, 1);
     const int sealed = leftoverOpen_ ? 0 : openCount_;
     leftoverOpen_ = false;
     openCount_ = 0;
-    int dropped = 0;
-    while (static_cast<int>(batches_.size()) > options_.maxQueuedBatches) {
-        const uint64_t oldest = batches_.front();
-        batches_.pop_front();
+    std::vector<uint64_t> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        batches_.push_back(number);
+        while (static_cast<int>(batches_.size()) > options_.maxQueuedBatches) {
+            // The batch being sent stays: its answer is about to delete or keep it.
+            auto oldest = batches_.begin();
+            if (*oldest == inFlight_ && batches_.size() > 1) ++oldest;
+            dropped.push_back(*oldest);
+            batches_.erase(oldest);
+        }
+        stats_.droppedBatches += static_cast<int>(dropped.size());
+        stats_.queuedBatches = static_cast<int>(batches_.size());
+        stats_.openEvents -= sealed;
+        poked_ = true;
+    }
+    for (const uint64_t oldest : dropped) {
         fs::remove(BatchFile(oldest), ec);
         Note(true, "the queue holds more than " + std::to_string(options_.maxQueuedBatches) + " batches; batch " +
                        std::to_string(oldest) + " is dropped");
-        ++dropped;
     }
-    std::lock_guard lock(mutex_);
-    stats_.droppedBatches += dropped;
-    stats_.queuedBatches = static_cast<int>(batches_.size());
-    stats_.openEvents -= sealed;
+    wake_.notify_one();
 }
 
 void AnalyticsUploader::SendOldest() {
-    const uint64_t number = batches_.front();
+    uint64_t number = 0;
+    {
+        std::lock_guard lock(mutex_);
+        number = inFlight_ = batches_.front();
+    }
     const fs::path file = BatchFile(number);
     std::string why;
     auto text = ReadSmallFile(file, kMaxBatchFileBytes, why);
+    struct Landed {
+        AnalyticsUploader& up;
+        ~Landed() {
+            std::lock_guard lock(up.mutex_);
+            up.inFlight_ = 0;
+        }
+    } landed{*this};
     auto forget = [&] {
-        batches_.pop_front();
         std::lock_guard lock(mutex_);
+        batches_.erase(std::remove(batches_.begin(), batches_.end(), number), batches_.end());
         stats_.queuedBatches = static_cast<int>(batches_.size());
     };
     if (!text) {
@@ -373,37 +405,56 @@ void AnalyticsUploader::SendOldest() {
 }
 
 void AnalyticsUploader::Run() {
-    std::vector<std::string> lines;
+    const auto interval = std::chrono::duration_cast<Steady::duration>(
+        std::chrono::duration<double>(options_.flushIntervalSeconds));
     for (;;) {
+        bool open = false;
+        Steady::time_point since{};
+        {
+            std::lock_guard files(fileMutex_);
+            open = openCount_ > 0 || open_.waitingLines() > 0;
+            since = openSince_;
+        }
         bool stop = false, flush = false;
         {
             std::unique_lock lock(mutex_);
             auto due = Steady::time_point::max();
-            if (openCount_ > 0)
-                due = std::min(due, openSince_ + std::chrono::duration_cast<Steady::duration>(
-                                                     std::chrono::duration<double>(options_.flushIntervalSeconds)));
+            if (open) due = std::min(due, since + interval);
             if (!batches_.empty()) due = std::min(due, nextAttempt_);
-            auto ready = [&] { return stopping_ || flushRequested_ || !incoming_.empty(); };
+            auto ready = [&] { return stopping_ || flushRequested_ || poked_; };
             if (due == Steady::time_point::max())
                 wake_.wait(lock, ready);
             else
                 wake_.wait_until(lock, due, ready);
-            lines.swap(incoming_);
             stop = stopping_;
             flush = flushRequested_;
-            flushRequested_ = false;
+            flushRequested_ = poked_ = false;
         }
-        WriteIncoming(lines);
         if (stop) return;  // the open batch stays on disk and is sealed by the next run
-        const auto now = Steady::now();
-        if (openCount_ >= options_.batchSize || (openCount_ > 0 && flush) ||
-            (openCount_ > 0 && now - openSince_ >= std::chrono::duration<double>(options_.flushIntervalSeconds)))
-            Seal();
-        while (!batches_.empty() && Steady::now() >= nextAttempt_ && !abort_) {
+        {
+            std::lock_guard files(fileMutex_);
+            // Events that waited on a refusing disk go out without waiting for the next one.
+            const size_t waiting = open_.waitingLines();
+            const uint64_t dropped = open_.droppedLines();
+            const LineFile::Change change = open_.Retry();
+            if (change.recovered)
+                Note(false, open_.path().string() + " can be written again; " + std::to_string(change.dropped) +
+                                " events could not wait and are not uploaded");
+            TakeWritten(waiting, 0, dropped);
+            if (openCount_ >= options_.batchSize || (openCount_ > 0 && flush) ||
+                (openCount_ > 0 && Steady::now() - openSince_ >= interval))
+                Seal();
+            // Keeps numbers in reserve, so that Enqueue's seals do not wait on the disk.
+            if (reservedUpTo_ - nextBatch_ < kReservedNumbers / 2) Reserve(SaturatingAdd(nextBatch_, kReservedNumbers));
+        }
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (batches_.empty() || stopping_ || abort_ || Steady::now() < nextAttempt_) break;
+                // A flush or a due open batch is seen to between sends.
+                if (flushRequested_) break;
+            }
             SendOldest();
-            // New events go into the open batch between sends, so a long queue never holds them.
-            std::lock_guard lock(mutex_);
-            if (!incoming_.empty() || stopping_) break;
         }
     }
 }

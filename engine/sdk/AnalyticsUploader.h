@@ -1,9 +1,11 @@
 #pragma once
 // Sends analytics events to a collector in batches, over HTTP, without ever blocking a frame.
 //
-// Every event handed in is appended (by the worker thread) to the open batch on disk; the
-// open batch is sealed when it holds batchSize events or flushInterval after its first event,
-// and sealed batches wait on disk, oldest first, until the collector accepts them. A batch is
+// Every event handed in is appended to the open batch on disk before Enqueue returns, however
+// long a send takes (a send never holds the file), so a kill loses no event that was logged.
+// The open batch is sealed when it holds batchSize events (more after a spell of a refusing
+// disk, whose events wait in memory meanwhile) or flushInterval after its first event, and
+// sealed batches wait on disk, oldest first, until the collector accepts them. A batch is
 // POSTed as {"batch": "<install id>-<number>", "events": [...]} with the same id in the
 // "X-Batch-Id" header; the collector's 2xx answer is its acceptance, after which the batch is
 // deleted and never sent again. A batch sent again after a crash between acceptance and
@@ -25,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/LineFile.h"
 #include "engine/sdk/HttpClient.h"
 
 namespace engine {
@@ -72,7 +75,8 @@ public:
     AnalyticsUploader(const AnalyticsUploader&) = delete;
     AnalyticsUploader& operator=(const AnalyticsUploader&) = delete;
 
-    /// Queues one event (a JSON object, one line); returns at once.
+    /// Queues one event (a JSON object, one line): it is on disk when this returns (or waits in
+    /// memory while the disk refuses it); never waits on the network.
     void Enqueue(std::string eventJson);
     /// Seals the open batch now instead of waiting for the flush interval.
     void Flush();
@@ -102,8 +106,10 @@ private:
 
     void Run();
     bool Startup();
-    void WriteIncoming(std::vector<std::string>& lines);
+    // Under fileMutex_.
+    void TakeWritten(size_t waitingBefore, size_t added, uint64_t droppedBefore);
     void Seal();
+    bool Reserve(uint64_t upTo);
     void SendOldest();
     void Note(bool error, std::string line);
     std::filesystem::path BatchFile(uint64_t number) const;
@@ -112,25 +118,32 @@ private:
     std::shared_ptr<HttpClient> http_;
     std::atomic<bool> abort_{false};
 
+    // The open batch and the batch numbers; taken before mutex_ when both are needed.
+    std::mutex fileMutex_;
+    LineFile open_;
+    int openCount_ = 0;  // events of the open batch that are on disk
+    Steady::time_point openSince_{};
+    uint64_t nextBatch_ = 1;
+    // The state file lets numbers below this be taken without writing it again, so that
+    // sealing a batch seldom waits on a flush to disk.
+    uint64_t reservedUpTo_ = 1;
+    bool leftoverOpen_ = false;
+
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<std::string> incoming_;
     bool stopping_ = false;
     bool flushRequested_ = false;
+    bool poked_ = false;
     Stats stats_;
     std::vector<std::pair<bool, std::string>> log_;
+    std::deque<uint64_t> batches_;
+    uint64_t inFlight_ = 0;  // the batch being sent (never dropped meanwhile); 0: none
 
     // Worker only.
     std::string installId_;
-    uint64_t nextBatch_ = 1;
-    std::deque<uint64_t> batches_;
-    int openCount_ = 0;
-    Steady::time_point openSince_{};
     Steady::time_point nextAttempt_{};
     double backoff_ = 0;
     int failureStreak_ = 0;
-    bool reportedWriteFailure_ = false;
-    bool leftoverOpen_ = false;
     uint64_t jitterState_ = 0;
 
     std::thread worker_;

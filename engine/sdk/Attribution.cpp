@@ -14,9 +14,10 @@ std::shared_ptr<AttributionSink>& CurrentSink() {
 }
 }  // namespace
 
-JsonLinesAttribution::JsonLinesAttribution(std::filesystem::path file) : file_(std::move(file)) {
-    out_.open(file_, std::ios::app);
-    if (!out_) Debug::LogError("attribution: cannot open " + file_.string() + "; records will be dropped");
+JsonLinesAttribution::JsonLinesAttribution(std::filesystem::path file) {
+    std::string error;
+    if (!out_.Reset(std::move(file), &error))
+        Debug::LogError("attribution: " + error + "; records wait in memory until it can be written");
 }
 
 void JsonLinesAttribution::TrackAdRevenue(const AdRevenueRecord& record) {
@@ -32,13 +33,8 @@ void JsonLinesAttribution::TrackAdRevenue(const AdRevenueRecord& record) {
     line["adRevenueUnit"] = record.adRevenueUnit;
     line["adRevenuePlacement"] = record.adRevenuePlacement;
     std::lock_guard lock(mutex_);
-    if (!out_) return;
-    out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    out_.flush();
-    if (!out_ && !reportedFailure_) {
-        reportedFailure_ = true;
-        Debug::LogError("attribution: writing " + file_.string() + " failed");
-    }
+    ReportLineFileChange("attribution", "records", out_,
+                out_.Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
 }
 
 void Attribution::SetSink(std::shared_ptr<AttributionSink> sink) { CurrentSink() = std::move(sink); }

@@ -3,11 +3,12 @@
 // start-up: the JSON-lines file in the game, a recorder in tests; without one, records are
 // dropped.
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "engine/base/LineFile.h"
 
 namespace engine {
 
@@ -36,18 +37,19 @@ public:
     std::vector<AdRevenueRecord> records;
 };
 
-/// Appends one JSON object per record to a file: {"t": unix-ms, "kind": "ad_revenue", ...}.
+/// Appends one JSON object per record to a file: {"t": unix-ms, "kind": "ad_revenue", ...};
+/// a full disk delays records (bounded, counted when given up) as for analytics.
 class JsonLinesAttribution final : public AttributionSink {
 public:
     explicit JsonLinesAttribution(std::filesystem::path file);
     void TrackAdRevenue(const AdRevenueRecord& record) override;
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const { return out_.path(); }
+    /// Records given up because the disk refused them for too long.
+    std::uint64_t droppedRecords() const { return out_.droppedLines(); }
 
 private:
-    std::filesystem::path file_;
-    std::ofstream out_;
+    LineFile out_;
     std::mutex mutex_;
-    bool reportedFailure_ = false;
 };
 
 /// The sink the game reports to.

@@ -191,6 +191,40 @@ Outcome CheckWalHeader(const fs::path& wal) {
     return {};
 }
 
+// SQLite reads a page cut short as if its missing bytes were zeros, and such a page can pass
+// integrity_check with rows gone. A file that is not a whole number of pages, or that holds
+// fewer or more pages than its header says, is not trusted. A write-ahead log with frames may
+// hold pages past the file's end, so the count is only checked without one.
+Outcome CheckWholePages(const fs::path& file, bool walHasFrames) {
+    std::vector<unsigned char> h;
+    std::uintmax_t size = 0;
+    std::string error;
+    const Probe probe = ReadHead(file, 100, &h, &size, &error);
+    if (probe == Probe::Failed) return Failed(error);
+    if (probe == Probe::Absent || size == 0) return {};
+    if (h.size() < 100) return NotAStore("the file is shorter than a database header");
+    const std::uint32_t raw = (std::uint32_t{h[16]} << 8) | h[17];
+    const std::uint32_t pageSize = raw == 1 ? 65536u : raw;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return NotAStore("the header's page size " + std::to_string(raw) + " is not a valid one");
+    if (size % pageSize != 0)
+        return NotAStore("the file ends inside a page (" + std::to_string(size) + " bytes is not a whole number of " +
+                         std::to_string(pageSize) + "-byte pages)");
+    // The header's count is valid only when its "valid for" number equals the change counter.
+    const std::uint32_t pages = ReadU32(&h[28], true);
+    const bool countValid = pages != 0 && std::memcmp(&h[24], &h[92], 4) == 0;
+    if (countValid && !walHasFrames && pages != size / pageSize)
+        return NotAStore("the header says " + std::to_string(pages) + " pages, the file holds " +
+                         std::to_string(size / pageSize));
+    return {};
+}
+
+bool HasFrames(const fs::path& wal) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(wal, ec);
+    return !ec && size > 32;
+}
+
 bool Exists(const fs::path& p) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(p, ec);
@@ -404,8 +438,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, OpenRep
     r = OpenReport{};
 
     const auto attempt = [&](std::unique_ptr<KeyValueStore>* out) {
+        const fs::path wal = WithSuffix(file, "-wal");
         Outcome o = CheckMainHeader(file);
-        if (o.verdict == Verdict::Ok) o = CheckWalHeader(WithSuffix(file, "-wal"));
+        if (o.verdict == Verdict::Ok) o = CheckWalHeader(wal);
+        if (o.verdict == Verdict::Ok) o = CheckWholePages(file, HasFrames(wal));
         if (o.verdict != Verdict::Ok) return o;
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameController.h"
 #include "game/core/Prefs.h"
 
@@ -77,12 +78,12 @@ AudioSource* AudioManager::SourceOf(const Sound& s) const {
     return audioSourceOncePlay[static_cast<size_t>(s.number)].get();
 }
 
-void AudioManager::PlayOther(std::string_view nameSound) {
+void AudioManager::PlayOther(std::string_view nameSound, std::string_view caption) {
     if (played.size() >= kPlayedHistory) played.erase(played.begin());
     played.emplace_back(nameSound);
     const Sound* s = Find(nameSound);
     if (!s) return;
-    TellPlayed(s->name);
+    TellPlayed(s->name, caption);
     AudioSource* src = SourceOf(*s);
     if (!src) return;
     src->volume = s->volume;
@@ -91,9 +92,11 @@ void AudioManager::PlayOther(std::string_view nameSound) {
     src->Play();
 }
 
-void AudioManager::TellPlayed(std::string_view name) {
+void AudioManager::TellPlayed(std::string_view name, std::string_view caption) {
+    if (!onSoundPlayed) return;
+    const std::string key = caption.empty() ? Caption::KeyOfSound(name) : std::string(caption);
     // A listener's fault must not stop the sound that was asked for.
-    if (onSoundPlayed) world().Guard(this, "onSoundPlayed", [&] { onSoundPlayed(name); });
+    world().Guard(this, "onSoundPlayed", [&] { onSoundPlayed(key); });
 }
 
 void AudioManager::StopOther(std::string_view nameSound) {

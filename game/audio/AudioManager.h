@@ -61,10 +61,11 @@ public:
     bool checkRandomSoundSnail = false;
     /// Names asked of PlayOther, oldest first (the last kPlayedHistory), known or not.
     std::vector<std::string> played;
-    /// Told the name of every sound the world hears: each catalogue entry PlayOther starts
-    /// (muted or not) and each pass of the two noise loops (kNoiseThudraName, kVoiceSnailName).
-    /// The HUD's caption strip sets it; not scene data.
-    std::function<void(std::string_view)> onSoundPlayed;
+    /// Told the caption key of every sound the world hears: each catalogue entry PlayOther starts
+    /// (muted or not), as the event key its caller gave or else the sound's own caption key, and
+    /// each pass of the two noise loops (kNoiseThudraName, kVoiceSnailName). The HUD's caption
+    /// strip sets it; not scene data.
+    std::function<void(std::string_view captionKey)> onSoundPlayed;
 
     void Reflect(engine::Reflector& r) override;
     /// Refuses a catalogue with fewer sources than entries, a volume outside 0..1 or a name given twice.
@@ -75,8 +76,9 @@ public:
     void Start() override;
 
     /// Plays the first catalogue entry with this exact name from its start on its own source
-    /// (restarting it); an unknown name does nothing.
-    void PlayOther(std::string_view nameSound);
+    /// (restarting it); an unknown name does nothing. `caption` is the event the sound marks
+    /// (game/audio/Caption.h); empty, the sound's own caption shows.
+    void PlayOther(std::string_view nameSound, std::string_view caption = {});
     /// Stops the source of the first entry with this name; an unknown name does nothing.
     void StopOther(std::string_view nameSound);
     /// Stops every named sound.
@@ -118,7 +120,7 @@ private:
     const Sound* Find(std::string_view nameSound) const;
     engine::AudioSource* SourceOf(const Sound& s) const;
     void NumberSounds();
-    void TellPlayed(std::string_view name);
+    void TellPlayed(std::string_view name, std::string_view caption = {});
     static void Mute(const std::vector<engine::Ref<engine::AudioSource>>& sources, bool stage);
 };
 

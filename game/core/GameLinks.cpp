@@ -12,8 +12,8 @@
 
 namespace game {
 
-void PlayNamedSound(std::string_view name) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(name);
+void PlayNamedSound(std::string_view name, std::string_view caption) {
+    if (AudioManager* audio = AudioManager::ins.get()) audio->PlayOther(name, caption);
 }
 
 void StopNamedSound(std::string_view name) {

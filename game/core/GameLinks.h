@@ -19,8 +19,9 @@ class MapController;
 class PlayerMovement;
 class SetCamControl;
 
-/// Plays the named sound through the AudioManager; nothing when there is none.
-void PlayNamedSound(std::string_view name);
+/// Plays the named sound through the AudioManager; nothing when there is none. `caption` names
+/// the event the sound marks (a Caption key); empty, the sound shows its own caption.
+void PlayNamedSound(std::string_view name, std::string_view caption = {});
 
 /// Stops the named sound through the AudioManager; nothing when there is none.
 void StopNamedSound(std::string_view name);

@@ -148,35 +148,67 @@ struct PreConsts {
     static constexpr const char* AUDIO_CAPTAINQUORRINKILL2 = "CaptainQuorrinKill2";
     static constexpr const char* AUDIO_EXPLOSIONROCKET = "ExplosionRocket";
 
-    // The player's thought lines.
-    static constexpr const char* SPEECH_HuhWhatsthissound = "Huh !!! What's this sound?";
-    static constexpr const char* SPEECH_THTHUDRATOVINNowayRUN = "TH..THUDRA TOVIN ??? No way !! RUN!!!";
-    static constexpr const char* SPEECH_3Buttonand3hmm3buildingsFrontLeftorRIGHT = "3 Button and 3..hmm... 3 buildings ??? Front... Left... or RIGHT???";
-    static constexpr const char* SPEECH_havesomethingdownthere = "have something down there???";
-    static constexpr const char* SPEECH_Aretherankimageonthewallrelatedtothesedesks = "Are the rank image on the wall related to these desks?";
-    static constexpr const char* SPEECH_somethingiscomingisitthatbluemonsterStarttheelevatorNOW = "something is coming, is it that blue monster? Start the elevator NOW!!!";
-    static constexpr const char* SPEECH_AKeycardbutitisntlightblue = "A Keycard, but it isn't light blue.";
-    static constexpr const char* SPEECH_Lightbluedoorthisseemstobetheplacetheloudspeakermentioned = "Light blue door, this seems to be the place the loudspeaker mentioned.";
-    static constexpr const char* SPEECH_Thesearrowsarefordirections = "These arrows... are for directions?";
-    static constexpr const char* SPEECH_herewrittenthattopayattentiontotheelectricwires = "here written that to pay attention to the electric wires!";
-    static constexpr const char* SPEECH_Thesenumberareordinalnumbersornot = "These number... are ordinal numbers, or not?";
-    static constexpr const char* SPEECH_Thesoundofthedooropeningitseemstobetheroombelow = "The sound of the door opening, it seems to be the room below.";
-    static constexpr const char* SPEECH_Hereitisnowbacktothosedoor = "Here it is, now back to those door!";
-    static constexpr const char* SPEECH_runinthedirectionofthebluearrow = "run in the direction of the blue arrow.";
-    static constexpr const char* SPEECH_socanonlymovewhentheeyesofsnailpulltothesidesandstopwhenitsstandparallel = "so... can only move when the eyes of snail pull to the sides and stop when its stand parallel?";
-    static constexpr const char* SPEECH_Itstoodarkhereonlytheleftbuttonisactive = "It's too dark here, only the left button is active.";
-    static constexpr const char* SPEECH_Whatthe = "What the... !!!";
-    static constexpr const char* SPEECH_Bringthebirdtothenestbeforecontinuecatching = "Bring the bird to the nest before continue catching";
-    static constexpr const char* SPEECH_LookslikeIllhavetojumpalot = "Looks like I'll have to jump a lot";
-    static constexpr const char* SPEECH_1236babybirdAndIcanonlybring1birdatatimeGreat = "3 baby bird.And I can only bring 1 bird at a time. Great -_-";
-    static constexpr const char* SPEECH_Thissyringeisforspecimencollection = "This syringe... is for specimen collection ???";
-    static constexpr const char* SPEECH_Thisislittleonesinthepaper = "This is little ones in the paper ?";
-    static constexpr const char* SPEECH_wowisitstillalive = "wow... is it still alive?";
-    static constexpr const char* SPEECH_lookslikethatcyanliquidneedstobeputinthisjar = "looks like that cyan liquid needs to be put in this jar";
-    static constexpr const char* SPEECH_Whyisthereanumberhere = "Why is there a number here?";
-    static constexpr const char* SPEECH_4numberpasswordlock = "4 number password lock ?";
-    static constexpr const char* SPEECH_Thisrocketisitforthecannonoutthere = "This rocket, is it for the cannon out there";
-    static constexpr const char* SPEECH_HerewegoHopeitwillleavesomethingforme = "Here we go! Hope it will leave something for me";
+    // The player's thought lines: each value is its key in the text table (game/text), which
+    // holds the words in every language.
+    static constexpr const char* SPEECH_HuhWhatsthissound = "SPEECH_HuhWhatsthissound";
+    static constexpr const char* SPEECH_THTHUDRATOVINNowayRUN = "SPEECH_THTHUDRATOVINNowayRUN";
+    static constexpr const char* SPEECH_3Buttonand3hmm3buildingsFrontLeftorRIGHT = "SPEECH_3Buttonand3hmm3buildingsFrontLeftorRIGHT";
+    static constexpr const char* SPEECH_havesomethingdownthere = "SPEECH_havesomethingdownthere";
+    static constexpr const char* SPEECH_Aretherankimageonthewallrelatedtothesedesks = "SPEECH_Aretherankimageonthewallrelatedtothesedesks";
+    static constexpr const char* SPEECH_somethingiscomingisitthatbluemonsterStarttheelevatorNOW = "SPEECH_somethingiscomingisitthatbluemonsterStarttheelevatorNOW";
+    static constexpr const char* SPEECH_AKeycardbutitisntlightblue = "SPEECH_AKeycardbutitisntlightblue";
+    static constexpr const char* SPEECH_Lightbluedoorthisseemstobetheplacetheloudspeakermentioned = "SPEECH_Lightbluedoorthisseemstobetheplacetheloudspeakermentioned";
+    static constexpr const char* SPEECH_Thesearrowsarefordirections = "SPEECH_Thesearrowsarefordirections";
+    static constexpr const char* SPEECH_herewrittenthattopayattentiontotheelectricwires = "SPEECH_herewrittenthattopayattentiontotheelectricwires";
+    static constexpr const char* SPEECH_Thesenumberareordinalnumbersornot = "SPEECH_Thesenumberareordinalnumbersornot";
+    static constexpr const char* SPEECH_Thesoundofthedooropeningitseemstobetheroombelow = "SPEECH_Thesoundofthedooropeningitseemstobetheroombelow";
+    static constexpr const char* SPEECH_Hereitisnowbacktothosedoor = "SPEECH_Hereitisnowbacktothosedoor";
+    static constexpr const char* SPEECH_runinthedirectionofthebluearrow = "SPEECH_runinthedirectionofthebluearrow";
+    static constexpr const char* SPEECH_socanonlymovewhentheeyesofsnailpulltothesidesandstopwhenitsstandparallel = "SPEECH_socanonlymovewhentheeyesofsnailpulltothesidesandstopwhenitsstandparallel";
+    static constexpr const char* SPEECH_Itstoodarkhereonlytheleftbuttonisactive = "SPEECH_Itstoodarkhereonlytheleftbuttonisactive";
+    static constexpr const char* SPEECH_Whatthe = "SPEECH_Whatthe";
+    static constexpr const char* SPEECH_Bringthebirdtothenestbeforecontinuecatching = "SPEECH_Bringthebirdtothenestbeforecontinuecatching";
+    static constexpr const char* SPEECH_LookslikeIllhavetojumpalot = "SPEECH_LookslikeIllhavetojumpalot";
+    static constexpr const char* SPEECH_1236babybirdAndIcanonlybring1birdatatimeGreat = "SPEECH_1236babybirdAndIcanonlybring1birdatatimeGreat";
+    static constexpr const char* SPEECH_Thissyringeisforspecimencollection = "SPEECH_Thissyringeisforspecimencollection";
+    static constexpr const char* SPEECH_Thisislittleonesinthepaper = "SPEECH_Thisislittleonesinthepaper";
+    static constexpr const char* SPEECH_wowisitstillalive = "SPEECH_wowisitstillalive";
+    static constexpr const char* SPEECH_lookslikethatcyanliquidneedstobeputinthisjar = "SPEECH_lookslikethatcyanliquidneedstobeputinthisjar";
+    static constexpr const char* SPEECH_Whyisthereanumberhere = "SPEECH_Whyisthereanumberhere";
+    static constexpr const char* SPEECH_4numberpasswordlock = "SPEECH_4numberpasswordlock";
+    static constexpr const char* SPEECH_Thisrocketisitforthecannonoutthere = "SPEECH_Thisrocketisitforthecannonoutthere";
+    static constexpr const char* SPEECH_HerewegoHopeitwillleavesomethingforme = "SPEECH_HerewegoHopeitwillleavesomethingforme";
+    /// Every thought line's key, for the check that the text table has them all.
+    static constexpr const char* SPEECH_KEYS[] = {
+        SPEECH_HuhWhatsthissound,
+        SPEECH_THTHUDRATOVINNowayRUN,
+        SPEECH_3Buttonand3hmm3buildingsFrontLeftorRIGHT,
+        SPEECH_havesomethingdownthere,
+        SPEECH_Aretherankimageonthewallrelatedtothesedesks,
+        SPEECH_somethingiscomingisitthatbluemonsterStarttheelevatorNOW,
+        SPEECH_AKeycardbutitisntlightblue,
+        SPEECH_Lightbluedoorthisseemstobetheplacetheloudspeakermentioned,
+        SPEECH_Thesearrowsarefordirections,
+        SPEECH_herewrittenthattopayattentiontotheelectricwires,
+        SPEECH_Thesenumberareordinalnumbersornot,
+        SPEECH_Thesoundofthedooropeningitseemstobetheroombelow,
+        SPEECH_Hereitisnowbacktothosedoor,
+        SPEECH_runinthedirectionofthebluearrow,
+        SPEECH_socanonlymovewhentheeyesofsnailpulltothesidesandstopwhenitsstandparallel,
+        SPEECH_Itstoodarkhereonlytheleftbuttonisactive,
+        SPEECH_Whatthe,
+        SPEECH_Bringthebirdtothenestbeforecontinuecatching,
+        SPEECH_LookslikeIllhavetojumpalot,
+        SPEECH_1236babybirdAndIcanonlybring1birdatatimeGreat,
+        SPEECH_Thissyringeisforspecimencollection,
+        SPEECH_Thisislittleonesinthepaper,
+        SPEECH_wowisitstillalive,
+        SPEECH_lookslikethatcyanliquidneedstobeputinthisjar,
+        SPEECH_Whyisthereanumberhere,
+        SPEECH_4numberpasswordlock,
+        SPEECH_Thisrocketisitforthecannonoutthere,
+        SPEECH_HerewegoHopeitwillleavesomethingforme,
+    };
 };
 
 }  // namespace game

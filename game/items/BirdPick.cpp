@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
@@ -19,7 +20,7 @@ void BirdPick::ReleaseBirds() {
     GameController* gc = GameController::ins.get();
     engine::GameObject* carried = gc ? gc->birdsControl.get() : nullptr;
     if (!carried || !carried->activeSelf()) {
-        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoBirdCarried);
         return;
     }
     LogOnceEvent(Prefs::FB_RELEASE_BIRDS_MAP3);

@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
@@ -69,7 +70,7 @@ void BottleBlood::RefillBlood() {
 engine::Routine BottleBlood::IeRefill() {
     MapController* map = MapController::ins.get();
     if (!map || map->needlesCurrent < 1 || map->mlBottleBlood <= 0) {
-        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoBloodToPump);
         co_return;
     }
     PlayNamedSound(PreConsts::AUDIO_FILLBLOOD);

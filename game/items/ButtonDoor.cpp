@@ -4,6 +4,7 @@
 #include "engine/data/ContentCheckRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameLinks.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
@@ -46,7 +47,7 @@ void ButtonDoor::Start() {
 }
 
 void ButtonDoor::SetActiveButton1Map2() {
-    PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+    PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::LightButton);
     if (engine::BoxCollider* box = boxCollider.get()) box->SetEnabled(false);
     for (const auto& ref : setActiveCondition)
         if (engine::GameObject* go = ref.get()) go->SetActive(true);

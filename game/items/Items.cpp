@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/data/ContentCheckRegistry.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -198,6 +199,9 @@ void Items::MoveP(float x, float y, float z) {
 
 engine::Routine Items::IeMoveObj(glm::vec3 direction, engine::AssetRef<engine::Material> mat, bool finalState) {
     SetCollider(*this, false);
+    groupMoving_ = true;
+    for (const auto& ref : animMoveObjClose)
+        if (Items* member = ItemsOf(ref)) member->groupMoving_ = true;
     if (engine::MeshRenderer* renderer = changeColorElevator.get())
         if (mat) renderer->SetMaterial(mat);
 
@@ -242,8 +246,12 @@ void Items::MoveGroup(glm::vec3 direction, bool finalState) {
         Items* me = self.get();
         if (!me) return;
         SetCollider(*me, true);
+        me->groupMoving_ = false;
         for (const auto& ref : me->animMoveObjClose)
-            if (Items* member = ItemsOf(ref)) SetCollider(*member, true);
+            if (Items* member = ItemsOf(ref)) {
+                SetCollider(*member, true);
+                member->groupMoving_ = false;
+            }
         if (GameObject* view = me->setAciveObj.get()) {
             if (MapController* map = MapController::ins.get()) map->checkRotationCamMoveRoad = true;
             view->SetActive(false);
@@ -296,6 +304,30 @@ void Items::SetActiveObj() {
 bool Items::TapVolumeOff() const {
     const engine::BoxCollider* box = boxCollider.get();
     return box && !box->enabled();
+}
+
+bool Items::CanBeTapped() const {
+    const GameObject* go = gameObject();
+    if (isDestroyPending() || go->isDestroyPending() || !go->activeInHierarchy()) return false;
+    // A tap needs a drawn renderer on the object itself: a picked-up card keeps its object but
+    // not its look.
+    const auto* renderer = go->GetComponent<engine::Renderer>();
+    if (!renderer || !renderer->enabled()) return false;
+    // Doors, cabinets, used buttons, pressed puzzle pieces and moving groups switch it off.
+    if (TapVolumeOff() || groupMoving_) return false;
+    switch (statusItem) {
+    case StatusItem::ANIM:
+        switch (typeButton) {
+        case TypeButton::ButtonNotKeyDoor:
+        case TypeButton::ButtonKeyDoor:
+        case TypeButton::ButtonRotation:
+        case TypeButton::ButtonDoorAds: return !canPickUp;  // open, or paid for
+        case TypeButton::ButtonElevator: return !elevatorStarted_;
+        default: return true;  // a group mover's canPickUp only says which way it moves next
+        }
+    case StatusItem::SETACTIVE: return typeButton != TypeButton::ButtonACTIVEMINIGAME1 || !canPickUp;
+    default: return true;
+    }
 }
 
 std::string Items::SpeechLine(SpeechItem item) {

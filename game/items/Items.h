@@ -168,6 +168,10 @@ public:
     virtual void SpeechItemMap();
     /// The lift ride that ends the map (nothing once the player has lost).
     virtual void MoveElevator();
+    /// Whether a tap would act on the object now: false while it is hidden, used up (an open
+    /// door, a pressed button, a started lift) or moving with its group. Not one of the tap
+    /// operations above; the selection asks it every frame and again at the tap.
+    virtual bool CanBeTapped() const;
 
     /// Starts the cabinet swing directly: no analytics hook, no axis test.
     void RotationDo();
@@ -206,6 +210,8 @@ private:
     glm::vec3 rideFrom_{0};
     // The rest of a door, group or cabinet sequence while its routine waits; OnDisable runs it.
     std::function<void()> owed_;
+    // True on every member of a group from the start of its move until the move ends.
+    bool groupMoving_ = false;
 };
 
 }  // namespace game

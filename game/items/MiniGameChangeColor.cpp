@@ -6,10 +6,13 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/core/ProgressRules.h"
+#include "game/text/TextKeys.h"
+#include "game/text/TextTable.h"
 
 namespace game {
 
@@ -19,8 +22,8 @@ void SetCollider(Items& item, bool on) {
     if (engine::BoxCollider* box = item.boxCollider.get()) box->SetEnabled(on);
 }
 
-void SetBoard(MapController& map, const char* text) {
-    if (engine::TextMesh* board = map.textElectronicBoard.get()) board->SetText(text);
+void SetBoard(MapController& map, const char* key) {
+    if (engine::TextMesh* board = map.textElectronicBoard.get()) board->SetText(Texts::Get(key));
 }
 
 const engine::Color kPassGreen(0, 1, 0, 1);
@@ -40,12 +43,12 @@ void MiniGameChangeColor::MiniGame1Map1() {
     Items::MiniGame1Map1();
     MapController* map = MapController::ins.get();
     if (map && id == map->countMiniGame) {
-        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::DeskButtonRight);
         IndicatorGreen();
         SetCollider(*this, false);
     } else {
         // The map controller's check turns every button white again in the same frame.
-        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::DeskButtonWrong);
         IndicatorRed();
     }
 }
@@ -62,7 +65,7 @@ void MiniGameChangeColor::CompleteBoard() {
     MapController* map = MapController::ins.get();
     LogOnceEvent(Prefs::FB_COMPLETED_MISSIONS1_MAP2);
     ShowHudSpeech(PreConsts::SPEECH_Thesoundofthedooropeningitseemstobetheroombelow);
-    if (map) SetBoard(*map, "PASS");
+    if (map) SetBoard(*map, TextKeys::BoardPass);
     MoveDoor();
 }
 
@@ -77,13 +80,13 @@ void MiniGameChangeColor::MiniGame1Map2() {
         // The first terminal of an attempt always shows connected; whether it was the right one
         // only shows at the next tap.
         ShowHudSpeech(PreConsts::SPEECH_Thesenumberareordinalnumbersornot);
-        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::WireConnected);
         const bool right = id == map->countMiniGame;
         if (right) map->countMiniGame = id + 1;
         map->checkFirstTrue = right;
         MarkConnected();
         map->checkFirstHit = true;
-        SetBoard(*map, "KEEP CONNECTING");
+        SetBoard(*map, TextKeys::BoardKeepConnecting);
         // A board of one terminal is done with its first tap.
         if (right && last) CompleteBoard();
         return;
@@ -91,16 +94,16 @@ void MiniGameChangeColor::MiniGame1Map2() {
 
     if (id == map->countMiniGame && map->checkFirstTrue) {
         map->countMiniGame = id + 1;
-        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+        PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::WireConnected);
         MarkConnected();
-        SetBoard(*map, "KEEP CONNECTING");
+        SetBoard(*map, TextKeys::BoardKeepConnecting);
         if (last) CompleteBoard();
         return;
     }
 
     map->countMiniGame = 0;
     map->checkFirstHit = false;
-    PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+    PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::WireWrong);
     for (const auto& ref : setActiveCondition) {
         engine::GameObject* go = ref.get();
         Items* piece = go ? go->GetComponent<Items>() : nullptr;
@@ -109,7 +112,7 @@ void MiniGameChangeColor::MiniGame1Map2() {
         SetCollider(*piece, true);
         if (engine::GameObject* wire = piece->setAciveObj.get()) wire->SetActive(false);
     }
-    SetBoard(*map, "WRONG CONNECTION");
+    SetBoard(*map, TextKeys::BoardWrongConnection);
 }
 
 // --- map 3: code lock ---
@@ -186,14 +189,14 @@ engine::Routine MiniGameChangeColor::IeCode() {
     }
 
     co_await engine::WaitForSeconds(kVerdictDelay);
-    ShowCode("WRONG", &kWrongRed);
+    ShowCode(Texts::Get(TextKeys::BoardWrong), &kWrongRed);
     PlayNamedSound(PreConsts::AUDIO_WRONGPASSWORDCODE);
     co_await engine::WaitForSeconds(kWrongShown);
     ClearLock();
 }
 
 void MiniGameChangeColor::OpenLock() {
-    ShowCode("PASS", &kPassGreen);
+    ShowCode(Texts::Get(TextKeys::BoardPass), &kPassGreen);
     if (engine::GameObject* shown = setAciveObj.get()) shown->SetActive(true);
 }
 

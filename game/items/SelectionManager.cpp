@@ -17,6 +17,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/GameManager.h"
@@ -38,6 +39,15 @@ int& ItemCount(GameController& gc, int kind) {
 }
 
 int& KeyCount(GameController& gc, int id) { return engine::At(gc.numberKeys, id, "numberKeys").number; }
+
+/// One key card of colour `id` spent on a door or panel: its colour counter and the key-card
+/// item counter (kind 0, whatever the door's own typeItem says) each lose one.
+void SpendKeyCard(GameController& gc, int id) {
+    KeyCount(gc, id) -= 1;
+    int& cards = ItemCount(gc, static_cast<int>(TypeItem::KEY));
+    if (cards > 0) cards -= 1;
+    if (GamePlayUI* hud = CurrentHud()) hud->UpdateKeyRight();
+}
 
 const engine::Color kToyGrey(0.5f, 0.5f, 0.5f, 1);
 
@@ -75,48 +85,87 @@ void SelectionManager::Reflect(engine::Reflector& r) {
 
 void SelectionManager::Update() {
     GameController* gc = GameController::ins.get();
-    if (!gc || !gc->inGame) return;
+    if (!gc || !gc->inGame) {
+        // Nothing stays selected, highlighted or tappable over a lose, win or home screen.
+        Select(nullptr);
+        return;
+    }
 
-    // This frame's outcome is worked out before any button changes: hiding the use button and
-    // showing it again in the same frame would cancel a press in progress on it.
-    engine::GameObject* popup = popupUse.get();
-    const bool popupShown = popup && popup->activeInHierarchy();
-    const bool hideButtons = !_selection || !popupShown;
-    if (!popupShown) _selection = nullptr;
-
-    bool showUse = false;
-    bool showNeedles = false;
+    // The selection is what the centre of the view meets now; it is worked out before any
+    // button changes, so a button that stays shown is never switched off and on in one frame
+    // (that would cancel a press in progress on it).
+    engine::Transform* target = nullptr;
     engine::RaycastHit hit;
     engine::Camera* cam = engine::Camera::main();
     if (cam && engine::Physics::Raycast(cam->CenterRay(), distanceRaycast, engine::Physics::DefaultRaycastLayers, hit)) {
-        if (engine::Transform* t = hit.transform()) {
-            engine::GameObject* go = t->gameObject();
-            if (go->CompareTag(itemsTag)) {
-                _selection = t;
-                Items* item = go->GetComponent<Items>();
-                if (item && item->checkAnalytics == CheckAnalytics::KEYTUTORIALS && Prefs::TUTORIAL == 0) {
-                    if (GamePlayUI* hud = CurrentHud()) SetActive(hud->popupTutorialUse, true);
-                    ReleaseJoystick();
-                }
-                showUse = true;
-            }
-            if (go->CompareTag(needlesTag)) {
-                _selection = t;
-                showNeedles = true;
-            }
+        engine::Transform* t = hit.transform();
+        if (t && Selectable(t)) target = t;
+    }
+    if (target && target->gameObject()->CompareTag(itemsTag)) {
+        Items* item = target->gameObject()->GetComponent<Items>();
+        if (item->checkAnalytics == CheckAnalytics::KEYTUTORIALS && Prefs::TUTORIAL == 0) {
+            if (GamePlayUI* hud = CurrentHud()) SetActive(hud->popupTutorialUse, true);
+            ReleaseJoystick();
         }
     }
-    if (showUse || hideButtons) SetActive(useButton, showUse);
-    if (showNeedles || hideButtons) SetActive(needles, showNeedles);
+    Select(target);
 
     if (engine::Input::GetKeyDown(engine::KeyCode::H)) Shooting();
 }
 
 void SelectionManager::OnDisable() {
-    // Their routines end with the HUD: a loss within a tap's cool-down would refuse every later tap.
+    // The HUD is going away with its buttons: the selection and its highlight are dropped, and
+    // the tap cool-down and the hand's grab end with their routines (a loss within a tap's
+    // cool-down would otherwise refuse every later tap).
+    _selection = nullptr;
+    ClearHighlight();
     canDrop = false;
     if (GameController* gc = GameController::ins.get())
         if (engine::Animator* anim = gc->animhandControl.get()) anim->SetInteger("ChangeAnimRun", 0);
+}
+
+void SelectionManager::OnDestroy() { ClearHighlight(); }
+
+bool SelectionManager::Selectable(const engine::Transform* target) const {
+    if (!target) return false;
+    engine::GameObject* go = target->gameObject();
+    if (!go->CompareTag(itemsTag) && !go->CompareTag(needlesTag)) return false;
+    const Items* item = go->GetComponent<Items>();
+    return item && item->CanBeTapped();
+}
+
+void SelectionManager::Select(engine::Transform* target) {
+    _selection = target;
+    const bool tagged = target != nullptr;
+    const bool use = tagged && target->gameObject()->CompareTag(itemsTag);
+    SetActive(useButton, use);
+    SetActive(needles, tagged && !use);
+
+    if (target != highlightedTarget_.get()) {
+        ClearHighlight();
+        if (target) {
+            highlightedTarget_ = target;
+            // The object's own renderers and those of its parts, but not of another tappable
+            // object below it, which is a selection of its own.
+            std::vector<engine::GameObject*> open{target->gameObject()};
+            while (!open.empty()) {
+                engine::GameObject* go = open.back();
+                open.pop_back();
+                for (engine::Renderer* r : go->GetComponents<engine::Renderer>()) highlighted_.emplace_back(r);
+                for (engine::GameObject* child : go->children())
+                    if (!child->GetComponent<Items>()) open.push_back(child);
+            }
+        }
+    }
+    for (const auto& ref : highlighted_)
+        if (engine::Renderer* r = ref.get()) r->highlighted = true;
+}
+
+void SelectionManager::ClearHighlight() {
+    for (const auto& ref : highlighted_)
+        if (engine::Renderer* r = ref.get()) r->highlighted = false;
+    highlighted_.clear();
+    highlightedTarget_ = nullptr;
 }
 
 void SelectionManager::ReleaseJoystick() { ReleaseHudStick(); }
@@ -151,9 +200,14 @@ engine::Routine SelectionManager::IeAnimHand() {
 void SelectionManager::Shoot() {
     engine::Transform* t = _selection.get();
     if (!t) return;
+    // A tap can come before this frame's ray (a button press is handled first): what stopped
+    // being tappable since the last frame is dropped, not acted on.
+    if (!Selectable(t)) {
+        Select(nullptr);
+        return;
+    }
     engine::GameObject* go = t->gameObject();
     Items* item = go->GetComponent<Items>();
-    if (!item || !go->GetComponent<engine::Renderer>()) return;
     const TypeItem kind = item->typeItem;
     StartRoutine(IeAnimHand(), "IEAnimHand");
 
@@ -178,6 +232,8 @@ void SelectionManager::Shoot() {
         }
         default: break;  // SHOWCONDITION and NONE do nothing more
     }
+    // What the tap used up, hid or set moving is let go at once, so no second tap reaches it.
+    if (!Selectable(t)) Select(nullptr);
 }
 
 void SelectionManager::DispatchPick(Items& item, TypeItem kind) {
@@ -223,7 +279,7 @@ void SelectionManager::DispatchPick(Items& item, TypeItem kind) {
         case TypeItem::BIRDS: {
             engine::GameObject* bird = gc ? gc->birdsControl.get() : nullptr;
             if (bird && bird->activeSelf()) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::HandsFull);
                 ShowHudSpeech(PreConsts::SPEECH_Bringthebirdtothenestbeforecontinuecatching);
                 break;
             }
@@ -291,7 +347,7 @@ void SelectionManager::DispatchAnim(Items& item) {
     GameController* gc = GameController::ins.get();
     switch (item.typeButton) {
         case TypeButton::ButtonNotKeyDoor:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonDoorOpens);
             if (item.canPickUp) return;
             if (item.objToys) MoveItemCheckToys(item);
             else item.MoveDoor();
@@ -300,7 +356,7 @@ void SelectionManager::DispatchAnim(Items& item) {
             if (item.canPickUp || !gc) return;
             int& keys = KeyCount(*gc, item.id);
             if (keys >= 1) {
-                PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::CardDoorOpens);
                 if (item.objToys) {
                     MoveItemCheckToys(item);
                     return;
@@ -309,21 +365,19 @@ void SelectionManager::DispatchAnim(Items& item) {
                 SetActive(item.setAciveObj, false);
                 item.MoveDoor();
                 item.SpeechItemMap();
-                keys -= 1;
-                ItemCount(*gc, static_cast<int>(item.typeItem)) -= 1;
-                if (GamePlayUI* hud = CurrentHud()) hud->UpdateKeyRight();
+                SpendKeyCard(*gc, item.id);
             } else {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
                 SetActive(item.adsObjToys, true);
             }
             break;
         }
         case TypeButton::ButtonMoveObj:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonMovesSomething);
             item.MoveObj();
             break;
         case TypeButton::ButtonElevator:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::LiftButton);
             item.MoveElevator();
             for (const auto& monster : item.controlEnemy) {
                 EnemyController* enemy = monster.get();
@@ -335,7 +389,7 @@ void SelectionManager::DispatchAnim(Items& item) {
             break;
         case TypeButton::ButtonRotation:
             item.RotationObj();
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonTurnsSomething);
             break;
         case TypeButton::ButtonDoorAds: {
             ManagerAds* ads = ManagerAds::ins.get();
@@ -356,7 +410,7 @@ void SelectionManager::DispatchAnim(Items& item) {
 void SelectionManager::DispatchRelease(Items& item) {
     switch (item.typeItem) {
         case TypeItem::BIRDS: item.ReleaseBirds(); break;
-        case TypeItem::NEEDLES: PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY); break;
+        case TypeItem::NEEDLES: PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::SyringePlaced); break;
         case TypeItem::ROCKET:
             if (MapController* mc = MapController::ins.get()) mc->rocketCurrent = 0;
             item.gameObject()->SetActive(false);
@@ -389,28 +443,23 @@ void SelectionManager::DispatchSetActive(Items& item) {
     switch (item.typeButton) {
         case TypeButton::ButtonKeyDoor: {
             if (!gc) return;
-            int& keys = KeyCount(*gc, item.id);
-            if (keys < 1) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+            if (KeyCount(*gc, item.id) < 1) {
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
                 return;
             }
-            ItemCount(*gc, 0) -= 1;
-            keys -= 1;
+            SpendKeyCard(*gc, item.id);
             item.SetActiveObj();
-            if (GamePlayUI* hud = CurrentHud()) hud->UpdateKeyRight();
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
+            PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::CardDoorOpens);
             break;
         }
         case TypeButton::ButtonACTIVEMINIGAME1: {
             if (!gc) return;
-            int& keys = KeyCount(*gc, item.id);
-            if (keys < 1) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY);
+            if (KeyCount(*gc, item.id) < 1) {
+                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
             } else {
                 item.CheckAnalyticsMoveAnim();
                 ShowHudSpeech(PreConsts::SPEECH_Aretherankimageonthewallrelatedtothesedesks);
-                ItemCount(*gc, 0) -= 1;
-                keys -= 1;
+                SpendKeyCard(*gc, item.id);
                 if (auto* box = item.boxCollider.get()) box->SetEnabled(false);
                 if (item.changeColorElevator) item.IndicatorGreen();
                 SetActive(item.arrowTutorials, true);
@@ -422,7 +471,7 @@ void SelectionManager::DispatchSetActive(Items& item) {
                         if (auto* box = desk->boxCollider.get()) box->SetEnabled(true);
                         if (desk->changeColorElevator) desk->IndicatorEmissionWhite();
                     }
-                    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY);
+                    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::DesksWake);
                 }
             }
             // Marked used even without a card: the panel takes one tap only.
@@ -469,6 +518,25 @@ void SelectionManager::MoveItemCheckToys(Items& item) {
     }
 }
 
+void SelectionManager::OpenToyDoorForOffer(Items& offer) {
+    // The offer is hidden right after it pays, which would stop a routine of its own half-way:
+    // the door that showed the offer opens with its own timed routine instead, and is then
+    // open (no longer tappable) like a door paid with toys.
+    offer.canPickUp = true;  // paid once
+    engine::Transform* root = offer.transform();
+    while (root->parent()) root = root->parent();
+    bool named = false;
+    for (Items* door : root->gameObject()->GetComponentsInChildren<Items>(true)) {
+        if (door == &offer || door->adsObjToys.get() != offer.gameObject()) continue;
+        named = true;
+        if (door->canPickUp || !door->gameObject()->activeInHierarchy()) continue;  // already open
+        door->MoveDoor();
+        return;
+    }
+    // No door names this offer: its own leaves move at once, on tweens that outlive it.
+    if (!named) offer.MoveDoorADS();
+}
+
 void SelectionManager::ShowRewardsDoor(engine::Ref<Items> itemRef) {
     Items* item = itemRef.get();
     if (!item || item->canPickUp) return;
@@ -478,7 +546,7 @@ void SelectionManager::ShowRewardsDoor(engine::Ref<Items> itemRef) {
     if (item->objToys) {
         const int keyCards = gc ? ItemCount(*gc, 0) : 0;
         if (!item->haveKey || keyCards > 0) {
-            item->MoveDoor();
+            OpenToyDoorForOffer(*item);
             ClearToyRecords();
             Prefs::SAVE_TOYS = 0;
             SetActive(item->objToys, false);

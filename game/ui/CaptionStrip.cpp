@@ -8,6 +8,7 @@
 #include "engine/scene/Time.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/ComfortPrefs.h"
+#include "game/text/TextTable.h"
 
 namespace game {
 
@@ -27,8 +28,8 @@ void CaptionStrip::Listen() {
     AudioManager* audio = AudioManager::ins.get();
     if (!audio) return;
     engine::Ref<CaptionStrip> self(this);
-    audio->onSoundPlayed = [self](std::string_view sound) {
-        if (CaptionStrip* strip = self.get()) strip->Caption(sound);
+    audio->onSoundPlayed = [self](std::string_view captionKey) {
+        if (CaptionStrip* strip = self.get()) strip->Caption(captionKey);
     };
     listening_ = true;
 }
@@ -41,14 +42,13 @@ void CaptionStrip::OnDisable() {
     Draw();
 }
 
-void CaptionStrip::Caption(std::string_view sound) {
+void CaptionStrip::Caption(std::string_view captionKey) {
     if (!ComfortPrefs::Captions() || lines.empty()) return;
-    const CaptionTable* table = captions.get();
-    const std::string* text = table ? table->Find(sound) : nullptr;
+    const std::string* text = Texts::Find(captionKey);
     if (!text) return;
-    std::erase_if(entries_, [&](const Entry& e) { return e.sound == sound; });
+    std::erase_if(entries_, [&](const Entry& e) { return e.key == captionKey; });
     while (entries_.size() >= lines.size()) entries_.erase(entries_.begin());
-    entries_.push_back({std::string(sound), *text, 0.0f});
+    entries_.push_back({std::string(captionKey), *text, 0.0f});
     Draw();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The HUD's caption strip: while the player has captions on, every sound the world plays shows
-// its line from the caption table ("[door opens]"). Lines stack newest last, each holds for
-// holdSeconds and then fades over fadeSeconds; when every slot is taken the oldest line goes.
-// A sound heard again while its line shows restarts that line instead of stacking a copy.
+// its caption from the text table: the event it marks ("[the desk button lights green]") or,
+// without one, the sound's own line ("[door creaks open]"). Lines stack newest last, each holds
+// for holdSeconds and then fades over fadeSeconds; when every slot is taken the oldest line goes.
+// A caption heard again while it shows restarts its line instead of stacking a copy.
 // Lines age in real time, so they fade even while the game clock is stopped.
 #include <string>
 #include <string_view>
@@ -11,15 +12,12 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
-#include "game/audio/CaptionTable.h"
 
 namespace game {
 
 class CaptionStrip : public engine::Component {
     SH_COMPONENT(CaptionStrip)
 public:
-    /// The words for each sound name.
-    engine::AssetRef<CaptionTable> captions;
     /// The line slots, top to bottom; their count caps the stack.
     std::vector<engine::Ref<engine::Text>> lines;
     /// Seconds a line stays at full strength.
@@ -28,7 +26,7 @@ public:
     float fadeSeconds = 1.0f;
 
     void Reflect(engine::Reflector& r) override {
-        r("captions", captions)("lines", lines)("holdSeconds", holdSeconds)("fadeSeconds", fadeSeconds);
+        r("lines", lines)("holdSeconds", holdSeconds)("fadeSeconds", fadeSeconds);
     }
     /// Refuses negative or non-finite times.
     std::string CheckFields() const override;
@@ -39,14 +37,14 @@ public:
     /// Stops listening and forgets every line.
     void OnDisable() override;
 
-    /// Shows the caption of this sound (when captions are on and the table has one).
-    void Caption(std::string_view sound);
+    /// Shows the caption of this key (when captions are on and the text table has it).
+    void Caption(std::string_view captionKey);
     /// The texts on show, oldest first.
     std::vector<std::string> shown() const;
 
 private:
     struct Entry {
-        std::string sound;
+        std::string key;
         std::string text;
         float age = 0;
     };

@@ -7,6 +7,8 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/ComfortPrefs.h"
 #include "game/core/GameLinks.h"
+#include "game/text/TextKeys.h"
+#include "game/text/TextTable.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/ScreenSteps.h"
 
@@ -16,7 +18,7 @@ namespace {
 void Label(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (engine::Text* t = text.get()) t->SetText(value);
 }
-const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
+std::string OnOff(bool on) { return Texts::Get(on ? TextKeys::On : TextKeys::Off); }
 }  // namespace
 
 int ComfortSettings::OwnDeadZonePercent() {
@@ -86,14 +88,14 @@ void ComfortSettings::ToggleFrameCap() {
 }
 
 void ComfortSettings::Refresh() {
-    Label(txtStickSide, std::string("STICK SIDE: ") + (ComfortPrefs::StickRight() ? "RIGHT" : "LEFT"));
+    Label(txtStickSide, Texts::Format(TextKeys::StickSide, {Texts::Get(ComfortPrefs::StickRight() ? TextKeys::Right : TextKeys::Left)}));
     const int dz = ComfortPrefs::DeadZonePercent();
-    Label(txtDeadZone, dz < 0 ? "DEAD ZONE " + std::to_string(OwnDeadZonePercent()) + " % AUTO"
-                              : "DEAD ZONE " + std::to_string(dz) + " %");
-    Label(txtInvertLook, std::string("INVERT LOOK: ") + OnOff(ComfortPrefs::InvertLook()));
-    Label(txtCaptions, std::string("SOUND CAPTIONS: ") + OnOff(ComfortPrefs::Captions()));
-    Label(txtCameraShake, std::string("CAMERA SHAKE: ") + OnOff(ComfortPrefs::CameraShake()));
-    Label(txtFrameCap, "FRAME RATE: " + std::to_string(ComfortPrefs::FrameCap()) + " FPS");
+    Label(txtDeadZone, dz < 0 ? Texts::Format(TextKeys::DeadZoneAuto, {std::to_string(OwnDeadZonePercent())})
+                              : Texts::Format(TextKeys::DeadZone, {std::to_string(dz)}));
+    Label(txtInvertLook, Texts::Format(TextKeys::InvertLook, {OnOff(ComfortPrefs::InvertLook())}));
+    Label(txtCaptions, Texts::Format(TextKeys::Captions, {OnOff(ComfortPrefs::Captions())}));
+    Label(txtCameraShake, Texts::Format(TextKeys::CameraShake, {OnOff(ComfortPrefs::CameraShake())}));
+    Label(txtFrameCap, Texts::Format(TextKeys::FrameRate, {std::to_string(ComfortPrefs::FrameCap())}));
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/core/ProgressRules.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
+#include "game/text/TextTable.h"
 #include "game/ui/PopupManager.h"
 
 namespace game {
@@ -323,11 +324,11 @@ void GamePlayUI::UpdateTextSpeech(const std::string& content, const std::string&
 
 engine::Routine GamePlayUI::Speech(std::string content, std::string content2) {
     RestartSpeechPanel();
-    SetText(textConditions, content);
+    SetText(textConditions, Texts::Get(content));
     if (content2.empty()) co_return;
     co_await engine::WaitForSeconds(kSecondLineDelay);
     RestartSpeechPanel();
-    SetText(textConditions, content2);
+    SetText(textConditions, Texts::Get(content2));
 }
 
 void GamePlayUI::HideConditionsMap3() {

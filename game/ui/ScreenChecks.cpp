@@ -155,12 +155,6 @@ SH_REGISTER_CONTENT_CHECK("gameplay HUD", [](engine::ContentCheckContext& ctx) {
         } else {
             Required(ctx, *sel, "useButton", sel->useButton);
             Required(ctx, *sel, "needles", sel->needles);
-            // While popupUse is hidden the selection switches the use button off and on every
-            // frame, and a button switched off loses the press in progress.
-            engine::GameObject* popup = sel->popupUse.get();
-            if (!popup || !popup->activeSelf())
-                ctx.Report(*sel, "popupUse must name a HUD object shown during play, or the use button never "
-                                 "completes a tap");
         }
     }
 });

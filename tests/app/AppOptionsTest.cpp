@@ -60,7 +60,7 @@ TEST(AppOptionsWindow, WindowScreenshotSizeAndRenderScaleChoicesParseOrAreRefuse
     EXPECT_EQ(o->height, 600);
     EXPECT_EQ(o->screenshot, std::filesystem::path("a.png"));
     EXPECT_FALSE(o->headless || o->window);
-    EXPECT_FALSE(o->renderScale);  // unset: the window chooses by renderer
+    EXPECT_FALSE(o->renderScale);  // unset: the window follows the frame time
     EXPECT_EQ(Parse({"--render-scale", "0.5"}, error)->renderScale, 0.5f);
     const auto defaults = Parse({}, error);
     EXPECT_EQ(defaults->width, 1280);  // landscape by default

@@ -1,4 +1,4 @@
-// Four pictures of chapter 1's winning route for docs/screenshots, drawn by the GL renderer in a
+// Pictures of chapter 1's winning route for docs/screenshots, drawn by the GL renderer in a
 // hidden window for the whole route: CHAPTER1_SCREENSHOTS=<folder> (under xvfb-run when there is
 // no display); otherwise it is skipped. It boots the game as the application does, without the
 // e2e fixture's scripted advertisements, so the pictures stay those in docs/screenshots.
@@ -91,11 +91,13 @@ protected:
         double wallSeconds = 0;
     };
 
-    /// A picture taken when the route has finished `afterSteps` steps and `delay` more seconds passed.
+    /// A picture taken when the route has finished `afterSteps` steps and `delay` more seconds
+    /// passed, the 3D drawn at `renderScale` meanwhile.
     struct Shot {
         int afterSteps;
         double delay;
         std::string file;
+        float renderScale = 1.0f;
     };
 
     Played Play(const std::string& file, bool fromHome = true, std::vector<Shot> shots = {},
@@ -111,10 +113,14 @@ protected:
             hook = world->AddPhaseHook(engine::FramePhase::Input, [&, gl](float) {
                 if (next >= shots.size()) return;
                 const double now = world->time.realtimeSinceStartup;
-                if (reachedAt < 0 && bot.result().stepsDone >= shots[next].afterSteps) reachedAt = now;
+                if (reachedAt < 0 && bot.result().stepsDone >= shots[next].afterSteps) {
+                    reachedAt = now;
+                    gl->SetRenderScale(shots[next].renderScale);
+                }
                 if (reachedAt < 0 || now - reachedAt < shots[next].delay) return;
                 std::string error;
                 EXPECT_TRUE(testsupport::SaveFrame(*gl, shots[next].file, error)) << error;
+                gl->SetRenderScale(1.0f);
                 ++next;
                 reachedAt = -1;
             });
@@ -135,7 +141,7 @@ protected:
     }
 };
 
-// Four pictures of the winning route for docs/screenshots, drawn by the GL renderer in a hidden
+// Pictures of the winning route for docs/screenshots, drawn by the GL renderer in a hidden
 // window: CHAPTER1_SCREENSHOTS=<folder> (under xvfb-run when there is no display).
 TEST_F(Chapter1Screenshots, ScreenshotsOfTheWinningRoute) {
     const char* folder = std::getenv("CHAPTER1_SCREENSHOTS");
@@ -153,6 +159,12 @@ TEST_F(Chapter1Screenshots, ScreenshotsOfTheWinningRoute) {
     // steps from the home screen).
     Played p = Play("chapter1.json", true,
                     {{13, 0.3, dir + "chapter1-reception.png"},
+                     // Facing the blue door at the software renderer's scale: the 3D blurs, its
+                     // sign stays sharp.
+                     {26, 0.0, dir + "chapter1-sign-at-half-scale.png", 0.5f},
+                     // Facing the red key card: the highlight marks what a tap takes.
+                     {46, 0.0, dir + "chapter1-key-card-highlight.png"},
+                     {69, 0.4, dir + "chapter1-desk-button-green.png"},
                      {78, 2.2, dir + "chapter1-desk-puzzle.png"},
                      {127, 9.5, dir + "chapter1-thudra-roar.png"},
                      {151, 0.1, dir + "chapter1-lift-hall.png"}},

@@ -1,7 +1,8 @@
 // The GL renderer's pixel check: render_check <output folder>
 // Opens its own hidden SDL window with a GL 3.3 core context, renders a small fogged scene,
-// (again at render scale 0.5), the home screen, an app-open advertisement and an interstitial at
-// 1280 x 720, writes each frame as a PNG into
+// (again at render scale 0.5), chapter 1's desk button with its indicator lamp and highlight, the
+// home screen, an app-open advertisement and an interstitial at 1280 x 720, writes each frame as
+// a PNG into
 // the folder and checks the pixels that matter. Exit 0 when every check holds, 1 when one
 // fails, 77 when there is no display or GL context to render with (CTest reads that as a skip).
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Prefs.h"
+#include "game/items/Items.h"
 #include "tests/support/GlCapture.h"
 
 using namespace engine;
@@ -165,6 +167,14 @@ void SceneCheck(const std::filesystem::path& out) {
     text->characterSize = 0.5f;
     text->anchor = TextMesh::Anchor::MiddleCenter;
     text->color = Color(0.9f, 0.9f, 0.8f, 1);
+    // Behind the dark box: no pixel of it may show through, at any scale.
+    GameObject* hidden = world.CreateObject("HiddenLabel");
+    hidden->transform.SetPosition({1.3f, 0.5f, 1.2f});
+    auto* hiddenText = hidden->AddComponent<TextMesh>();
+    hiddenText->text = "XXX";
+    hiddenText->characterSize = 0.5f;
+    hiddenText->anchor = TextMesh::Anchor::MiddleCenter;
+    hiddenText->color = Color(1.0f, 1.0f, 1.0f, 1);
 
     // A checkered poster on the wall behind the boxes: a sprite in the transparent pass.
     auto checker = std::make_shared<Texture>();
@@ -216,11 +226,28 @@ void SceneCheck(const std::filesystem::path& out) {
         Check(Brightness(litPixel) > Brightness(darkPixel) + 120,
               at + "lit box " + Str(litPixel) + " is much brighter than the dark box " + Str(darkPixel));
         Check(!Near(darkPixel, Byte(fog), 2), at + "the dark box is drawn (not sky) " + Str(darkPixel));
+        const UiRect darkFace{{darkAt.x - 25, darkAt.y - 25}, {darkAt.x + 25, darkAt.y + 25}};
+        const int through = f.CountUnlike(darkFace, darkPixel, 60);
+        Check(through == 0, at + "no text shows through the dark box, " + std::to_string(through) + " pixels");
+    };
+    // Pixels of the 3D label near its brightest: a blurred label has few.
+    auto labelSharp = [&](const Frame& f) {
+        const glm::vec3 p = cam->WorldToScreenPoint(label->transform.position());
+        int brightest = 0, n = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int y = static_cast<int>(p.y) - 30; y < static_cast<int>(p.y) + 30; ++y)
+                for (int x = static_cast<int>(p.x) - 150; x < static_cast<int>(p.x) + 150; ++x) {
+                    const int b = Brightness(f.At(x, y));
+                    if (pass == 0) brightest = std::max(brightest, b);
+                    else n += b >= brightest - 40;
+                }
+        return n;
     };
 
     const Frame f = RenderAndSave(world, backend, out / "scene.png");
     checkScene(f, "");
     const int sharpCaption = captionPixels(f);
+    const int sharpLabel = labelSharp(f);
     Check(sharpCaption > 400, "interface caption pixels present: " + std::to_string(sharpCaption));
     const glm::vec3 glowAt = cam->WorldToScreenPoint(glow->transform.position());
     const glm::ivec3 glowPixel = f.At(static_cast<int>(glowAt.x), static_cast<int>(glowAt.y));
@@ -254,8 +281,70 @@ void SceneCheck(const std::filesystem::path& out) {
     const int halfCaption = captionPixels(half);
     Check(halfCaption * 10 >= sharpCaption * 9, "scale 0.5: the caption stays sharp, " + std::to_string(halfCaption) +
                                                     " of its " + std::to_string(sharpCaption) + " pixels at scale 1");
+    const int halfLabel = labelSharp(half);
+    Check(st.lateTexts == 2 && sharpLabel > 100 && halfLabel * 10 >= sharpLabel * 8,
+          "scale 0.5: the 3D label stays sharp, " + std::to_string(halfLabel) + " of its " + std::to_string(sharpLabel) +
+              " pixels at scale 1");
     backend.SetRenderScale(0.1f);
     Check(backend.renderScale() == 0.25f, "a render scale below 0.25 is held at 0.25");
+}
+
+// Chapter 1's desk button as content builds it: its lamp (material slot 1) shows the indicator
+// colour, and the highlight marks it while the flag is set and is gone the frame it clears.
+void IndicatorCheck(const std::filesystem::path& out, float scale) {
+    World world;
+    GlRenderBackend& backend = Install(world);
+    backend.SetRenderScale(scale);
+    const std::string at = scale < 1 ? "scale " + std::to_string(scale).substr(0, 4) + ": " : "";
+    GameObject* camGo = world.CreateObject("Camera");
+    camGo->tag = Camera::kMainCameraTag;
+    camGo->transform.SetPositionAndRotation({0, 1.5f, -1.0f}, Transform::EulerToQuat({38, 0, 0}));
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = Color(0.06f, 0.07f, 0.09f, 1);
+    GameObject* sun = world.CreateObject("Sun");
+    sun->transform.SetRotation(Transform::EulerToQuat({50, 30, 0}));
+    sun->AddComponent<Light>()->color = Color(0.7f, 0.7f, 0.7f, 1);
+    ContentErrors errors;
+    const bool built = world.Service<ContentLibrary>().BuildSceneFromBytes(
+        R"({"objects": [{"include": "pieces/chapter1/ColourButton", "name": "Desk"}]})", "scenes/RenderCheck.json", errors);
+    Check(built && errors.empty(), at + "the desk button piece built " + errors.ToString());
+    GameObject* button = world.Find("Desk/Button");
+    auto* items = button ? button->GetComponent<game::Items>() : nullptr;
+    auto* renderer = button ? button->GetComponent<MeshRenderer>() : nullptr;
+    Check(items && renderer && renderer->materialCount() == 2, at + "the button has its lamp in slot 1");
+    if (!items || !renderer) return;
+    // The lamp is the middle of the button's top; the body frames it.
+    const glm::vec3 top = button->transform.position() + glm::vec3(0, 0.05f, 0);
+    const glm::vec3 lampAt = cam->WorldToScreenPoint(top);
+    const glm::vec3 frameAt = cam->WorldToScreenPoint(top + glm::vec3(0.18f, 0, 0));
+    auto lamp = [&](const Frame& f) { return f.At(static_cast<int>(lampAt.x), static_cast<int>(lampAt.y)); };
+    auto frame = [&](const Frame& f) { return f.At(static_cast<int>(frameAt.x), static_cast<int>(frameAt.y)); };
+    const std::string tag = scale < 1 ? "_half" : "";
+
+    const Frame white = RenderAndSave(world, backend, out / ("indicator_white" + tag + ".png"));
+    Check(Brightness(lamp(white)) > 600, at + "the lamp starts white " + Str(lamp(white)));
+    Check(Brightness(frame(white)) < 450, at + "the body around the lamp keeps its own colour " + Str(frame(white)));
+    items->IndicatorGreen();
+    const Frame green = RenderAndSave(world, backend, out / ("indicator_green" + tag + ".png"));
+    const glm::ivec3 g = lamp(green);
+    Check(g.y > 200 && g.x < 80 && g.z < 80, at + "the lamp turns green " + Str(g));
+    Check(Near(frame(green), frame(white), 2), at + "the body stays as it was " + Str(frame(green)));
+
+    // The highlight: the whole button brightens, edges most; it is gone the frame the flag clears.
+    const UiRect around{{lampAt.x - 60, lampAt.y - 40}, {lampAt.x + 60, lampAt.y + 40}};
+    renderer->highlighted = true;
+    const Frame lit = RenderAndSave(world, backend, out / ("indicator_highlight" + tag + ".png"));
+    Check(backend.lastFrameStats().highlighted == 1, at + "one mesh drawn highlighted");
+    Check(Brightness(frame(lit)) > Brightness(frame(green)) + 60,
+          at + "the highlighted body " + Str(frame(lit)) + " is brighter than " + Str(frame(green)));
+    const int changed = lit.CountUnlike(around, frame(green), 1) - green.CountUnlike(around, frame(green), 1);
+    Check(changed > 500, at + "the highlight covers the button: " + std::to_string(changed) + " pixels changed");
+    renderer->highlighted = false;
+    const Frame after = RenderAndSave(world, backend, out / ("indicator_after" + tag + ".png"));
+    Check(after.rgba == green.rgba, at + "with the flag cleared the frame is as before the highlight");
+
+    // The rank label above the desk at full size even over a smaller scene.
+    if (scale < 1) Check(backend.lastFrameStats().lateTexts == 1, at + "the rank label drew at full size");
 }
 
 void HomeCheck(const std::filesystem::path& out) {
@@ -353,6 +442,8 @@ int main(int argc, char** argv) {
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     try {
         SceneCheck(out);
+        IndicatorCheck(out, 1.0f);
+        IndicatorCheck(out, 0.5f);
         HomeCheck(out);
         AppOpenCheck(out);
         InterstitialCheck(out);

@@ -50,6 +50,7 @@ uniform vec4 uTexST;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec2 vFaceUv;
 flat out vec4 vLightsA;
 flat out vec4 vLightsB;
 void main() {
@@ -57,6 +58,7 @@ void main() {
     vWorld = world.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vUv = aUv * uTexST.xy + uTexST.zw;
+    vFaceUv = aUv;
     vLightsA = iLightsA;
     vLightsB = iLightsB;
     gl_Position = uViewProj * world;
@@ -166,7 +168,28 @@ in vec3 vWorld;
 uniform sampler2D uTex;
 uniform int uFont;
 out vec4 fragColor;
+#if SCENE_DEPTH
+uniform sampler2D uSceneDepth;
+uniform vec3 uDepthParams;  // near, far, 1 when orthographic
+uniform vec2 uFrameSize;
+uniform vec2 uSceneTexel;
+float ViewDepth(float d) {
+    float n = uDepthParams.x, f = uDepthParams.y;
+    float perspective = 2.0 * n * f / max(f + n - (2.0 * d - 1.0) * (f - n), 1e-6);
+    return mix(perspective, n + d * (f - n), uDepthParams.z);
+}
+#endif
 void main() {
+#if SCENE_DEPTH
+    // The scene was drawn smaller: the nearest of the four scene pixels around this one hides
+    // the text (so nothing shows through at an edge), with some slack for the coarser depth.
+    vec2 at = gl_FragCoord.xy / uFrameSize;
+    vec2 h = 0.5 * uSceneTexel;
+    float d = min(min(texture(uSceneDepth, at - h).r, texture(uSceneDepth, at + h).r),
+                  min(texture(uSceneDepth, at + vec2(h.x, -h.y)).r, texture(uSceneDepth, at + vec2(-h.x, h.y)).r));
+    float scene = ViewDepth(d);
+    if (ViewDepth(gl_FragCoord.z) > scene * 1.01 + 0.02) discard;
+#endif
     vec4 t = texture(uTex, vUv);
     vec4 c = vColor * (uFont == 1 ? vec4(1.0, 1.0, 1.0, t.r) : t);
     if (c.a < 0.004) discard;
@@ -174,10 +197,33 @@ void main() {
 }
 )";
 
-std::string Defines(int lighting, int textured, int fog) {
-    return "#define LIGHTING " + std::to_string(lighting) + "\n#define TEXTURED " + std::to_string(textured) +
-           "\n#define FOG_MODE " + std::to_string(fog) + "\n";
+// Drawn additively over a highlighted mesh's own pixels.
+const char* kHighlightFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vFaceUv;
+uniform vec3 uCamPos;
+uniform vec3 uGlow;
+uniform vec3 uShape;  // everywhere, at grazing angles, along face edges
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float rim = 1.0 - abs(dot(n, normalize(uCamPos - vWorld)));
+    // Pixels to the nearest face edge, so the edge line keeps its width at any distance.
+    vec2 px = min(vFaceUv, 1.0 - vFaceUv) / max(fwidth(vFaceUv), vec2(1e-6));
+    float edge = 1.0 - clamp((min(px.x, px.y) - 1.5) * 0.5, 0.0, 1.0);
+    fragColor = vec4(uGlow * (uShape.x + uShape.y * rim * rim + uShape.z * edge), 1.0);
 }
+)";
+
+std::string Defines(int lighting, int textured, int fog, int sceneDepth = 0) {
+    return "#define LIGHTING " + std::to_string(lighting) + "\n#define TEXTURED " + std::to_string(textured) +
+           "\n#define FOG_MODE " + std::to_string(fog) + "\n#define SCENE_DEPTH " + std::to_string(sceneDepth) + "\n";
+}
+
+// What the highlight adds: a warm glow, breathing so it reads as alive against a lamp.
+constexpr float kHighlightColor[3] = {1.0f, 0.82f, 0.45f};
+constexpr float kHighlightPulseHz = 0.8f;
 
 bool Textured(const Material* m) { return m && m->mainTexture && m->mainTexture->pixelWidth() > 0; }
 
@@ -195,14 +241,27 @@ const Material& DefaultMaterial() {
 }
 
 
-// An RGBA8 colour and 24-bit depth target, left bound; returns the framebuffer's status.
-GLenum MakeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth) {
+// An RGBA8 colour and 24-bit depth target, left bound; returns the framebuffer's status. The
+// depth is a renderbuffer, or a texture that can be sampled with `depthTexture`.
+GLenum MakeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth, bool depthTexture = false) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (depthTexture) {
+        glGenTextures(1, &depth);
+        glBindTexture(GL_TEXTURE_2D, depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    }
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -210,10 +269,11 @@ GLenum MakeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& dep
     return glCheckFramebufferStatus(GL_FRAMEBUFFER);
 }
 
-void FreeTarget(GLuint& fbo, GLuint& color, GLuint& depth) {
+void FreeTarget(GLuint& fbo, GLuint& color, GLuint& depth, bool depthTexture = false) {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (color) glDeleteRenderbuffers(1, &color);
-    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (depth && depthTexture) glDeleteTextures(1, &depth);
+    else if (depth) glDeleteRenderbuffers(1, &depth);
     fbo = color = depth = 0;
 }
 
@@ -294,6 +354,25 @@ GlRenderBackend::GlRenderBackend(World& world) : world_(world) {
             throw EngineError("GL renderer: " + error);
         p.view.Find(p.program);
         p.font = p.program.Uniform("uFont");
+        StreamProgram& late = lateText_[fog];
+        const std::string lateDefines = Defines(0, 1, fog, 1);
+        if (!late.program.Build("late text", lateDefines + kStreamVertex, lateDefines + kFogFunction + kStreamFragment,
+                                desktop_, error))
+            throw EngineError("GL renderer: " + error);
+        late.view.Find(late.program);
+        late.font = late.program.Uniform("uFont");
+        late.sceneDepth = late.program.Uniform("uSceneDepth");
+        late.depthParams = late.program.Uniform("uDepthParams");
+        late.frameSize = late.program.Uniform("uFrameSize");
+        late.sceneTexel = late.program.Uniform("uSceneTexel");
+    }
+    {
+        const std::string defines = Defines(0, 0, 0);
+        if (!highlight_.program.Build("highlight", defines + kLitVertex, defines + kHighlightFragment, desktop_, error))
+            throw EngineError("GL renderer: " + error);
+        highlight_.view.Find(highlight_.program);
+        highlight_.glow = highlight_.program.Uniform("uGlow");
+        highlight_.shape = highlight_.program.Uniform("uShape");
     }
 
     glGenBuffers(1, &instanceVbo_);
@@ -317,7 +396,8 @@ GlRenderBackend::GlRenderBackend(World& world) : world_(world) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint16_t)),
                      g.indices.data(), GL_STATIC_DRAW);
-        m.indexCount = static_cast<GLsizei>(g.indices.size());
+        m.ranges[0] = g.whole;
+        for (int part = 0; part < kMeshParts; ++part) m.ranges[1 + part] = g.parts[part];
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         for (GLuint a = 3; a <= 11; ++a) {
             glEnableVertexAttribArray(a);
@@ -411,7 +491,7 @@ void GlRenderBackend::CreateSceneTarget() {
     DestroySceneTarget();
     sceneWidth_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * renderScale_)));
     sceneHeight_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * renderScale_)));
-    const GLenum status = MakeTarget(sceneWidth_, sceneHeight_, sceneFbo_, sceneColorRb_, sceneDepthRb_);
+    const GLenum status = MakeTarget(sceneWidth_, sceneHeight_, sceneFbo_, sceneColorRb_, sceneDepthTex_, true);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         // A slower frame beats no frame: draw the scene at full size.
         Debug::LogError("GL renderer: cannot make a " + std::to_string(sceneWidth_) + " x " +
@@ -427,7 +507,7 @@ void GlRenderBackend::CreateSceneTarget() {
 }
 
 void GlRenderBackend::DestroySceneTarget() {
-    FreeTarget(sceneFbo_, sceneColorRb_, sceneDepthRb_);
+    FreeTarget(sceneFbo_, sceneColorRb_, sceneDepthTex_, true);
     sceneWidth_ = width_;
     sceneHeight_ = height_;
     scenePending_ = uiOverScene_ = false;
@@ -677,9 +757,10 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
     const Frustum frustum(viewProj);
     SelectLights(camera, lists, frustum);
 
-    // Sort what is in view: opaque by mesh and material (each run one instanced draw).
+    // Sort what is in view: opaque by mesh, part and material (each run one instanced draw).
     opaque_.clear();
     transparentMeshes_.clear();
+    highlights_.clear();
     for (uint32_t i = 0; i < lists.meshes.size(); ++i) {
         const MeshDraw& d = lists.meshes[i];
         const Bounds world = LocalBoundsOf(d.mesh).Transformed(d.localToWorld);
@@ -687,12 +768,20 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
             ++stats_.meshesCulled;
             continue;
         }
-        const Material* m = d.materials.empty() ? nullptr : d.materials[0].get();
-        const MeshItem item{static_cast<int>(d.mesh), m, glm::distance(world.center, camera.position), i, world};
-        (m && m->transparent ? transparentMeshes_ : opaque_).push_back(item);
+        ++stats_.meshesDrawn;
+        const float distance = glm::distance(world.center, camera.position);
+        const int slots = DrawnSlots(d.materials.size());
+        // One material covers the whole mesh; more draw the parts, each with its own slot.
+        for (int s = 0; s < std::max(slots, 1); ++s) {
+            const Material* m = slots == 0 ? nullptr : d.materials[static_cast<size_t>(s)].get();
+            const MeshItem item{static_cast<int>(d.mesh), slots <= 1 ? 0 : 1 + s, m, distance, i, world};
+            (m && m->transparent ? transparentMeshes_ : opaque_).push_back(item);
+        }
+        if (d.highlighted) highlights_.push_back({static_cast<int>(d.mesh), 0, nullptr, distance, i, world});
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const MeshItem& a, const MeshItem& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.range != b.range) return a.range < b.range;
         if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
         return a.distance < b.distance;
     });
@@ -701,13 +790,19 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
     batches_.clear();
     for (const MeshItem& item : opaque_) {
         const auto index = static_cast<uint32_t>(instanceData_.size() / kInstanceFloats);
-        if (batches_.empty() || batches_.back().mesh != item.mesh || batches_.back().material != item.material)
-            batches_.push_back({item.mesh, item.material, index, 0, item.distance});
+        if (batches_.empty() || batches_.back().mesh != item.mesh || batches_.back().range != item.range ||
+            batches_.back().material != item.material)
+            batches_.push_back({item.mesh, item.range, item.material, index, 0, item.distance});
         ++batches_.back().count;
         PushInstance(lists.meshes[item.draw].localToWorld, item.bounds);
     }
     // Nearest runs first, so the depth test rejects what they hide.
     std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    const auto highlightInstances = static_cast<uint32_t>(instanceData_.size() / kInstanceFloats);
+    for (const MeshItem& item : highlights_) PushInstance(lists.meshes[item.draw].localToWorld, item.bounds);
+
+    // Over a smaller scene target, 3D texts wait for the stretch and draw at full size.
+    const bool lateTexts = sceneFbo_ != 0;
 
     // The transparent pass: meshes, sprites and texts back to front (sprites by sorting order first).
     std::vector<Sortable>& sortables = sortables_;
@@ -757,6 +852,7 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
             TransparentOp op;
             op.mesh = true;
             op.meshIndex = item.mesh;
+            op.range = item.range;
             op.material = item.material;
             op.instance = static_cast<uint32_t>(instanceData_.size() / kInstanceFloats);
             PushInstance(lists.meshes[item.draw].localToWorld, item.bounds);
@@ -783,29 +879,20 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
                 PushStream(streamData_, glm::vec3(d.localToWorld * glm::vec4(c.position, 0, 1)), c.uv, color);
             const GLuint tex = sprite.texture ? textures_.Get(sprite.texture.shared(), frame_.frame) : 0;
             addTriangles(tex ? tex : white_, false, first);
-        } else {
-            const TextDraw& d = lists.texts[s.index];
-            FontAtlas::LayoutOptions o;
-            o.size = d.characterSize;
-            o.lineSpacing = d.lineSpacing;
-            o.anchor = AlignmentAnchor(static_cast<Text::Alignment>(static_cast<int>(d.anchor)));
-            o.lineAlign = static_cast<float>(static_cast<int>(d.alignment)) * 0.5f;
-            for (const FontAtlas::Quad& q : font_.Layout(d.text, o)) {
-                const glm::vec3 p00(d.localToWorld * glm::vec4(q.min.x, q.min.y, 0, 1));
-                const glm::vec3 p01(d.localToWorld * glm::vec4(q.min.x, q.max.y, 0, 1));
-                const glm::vec3 p11(d.localToWorld * glm::vec4(q.max.x, q.max.y, 0, 1));
-                const glm::vec3 p10(d.localToWorld * glm::vec4(q.max.x, q.min.y, 0, 1));
-                const glm::vec2 uv00(q.uv.x, q.uv.y), uv01(q.uv.x, q.uv.w), uv11(q.uv.z, q.uv.w), uv10(q.uv.z, q.uv.y);
-                PushStream(streamData_, p00, uv00, d.color);
-                PushStream(streamData_, p01, uv01, d.color);
-                PushStream(streamData_, p11, uv11, d.color);
-                PushStream(streamData_, p00, uv00, d.color);
-                PushStream(streamData_, p11, uv11, d.color);
-                PushStream(streamData_, p10, uv10, d.color);
-            }
+        } else if (!lateTexts) {
+            AppendText(lists.texts[s.index]);
             addTriangles(fontTexture_, true, first);
         }
     }
+    // Late texts keep their back-to-front order among themselves.
+    const auto lateFirst = static_cast<uint32_t>(streamData_.size() / kStreamFloats);
+    if (lateTexts)
+        for (const Sortable& s : sortables)
+            if (s.kind == 2) {
+                AppendText(lists.texts[s.index]);
+                ++stats_.lateTexts;
+            }
+    const uint32_t lateCount = static_cast<uint32_t>(streamData_.size() / kStreamFloats) - lateFirst;
 
     // Upload this pass's instances once.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -813,6 +900,7 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
     if (instanceBytes > instanceCapacity_) instanceCapacity_ = std::max<size_t>(instanceBytes * 2, 64 * 1024);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     if (instanceBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes), instanceData_.data());
+    if (!streamData_.empty()) UploadStream(stream3d_, streamData_);
 
     // Opaque pass.
     glEnable(GL_DEPTH_TEST);
@@ -824,18 +912,15 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& b : batches_) {
-        const MeshGpu& mesh = meshes_[b.mesh];
         LitProgram& program = UseLit(b.material, camera, viewProj);
         BindMaterial(program, b.material, false);
-        PointInstances(mesh, b.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.count));
-        ++stats_.drawCalls;
-        stats_.meshesDrawn += static_cast<int>(b.count);
+        PointInstances(meshes_[b.mesh], b.firstInstance);
+        DrawRange(meshes_[b.mesh], b.range, static_cast<GLsizei>(b.count));
     }
+    if (!highlights_.empty()) DrawHighlights(camera, viewProj, highlightInstances);
 
     // Transparent pass.
     if (!transparentOps_.empty()) {
-        UploadStream(stream3d_, streamData_);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -849,8 +934,7 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
                 LitProgram& program = UseLit(op.material, camera, viewProj);
                 BindMaterial(program, op.material, true);
                 PointInstances(mesh, op.instance);
-                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, 1);
-                ++stats_.meshesDrawn;
+                DrawRange(mesh, op.range, 1);
             } else {
                 if (!streaming) {
                     stream = &UseStream(FogMode(), viewProj, camera.position);
@@ -861,15 +945,102 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
                 glUniform1i(stream->font, op.fontTexture ? 1 : 0);
                 glBindTexture(GL_TEXTURE_2D, op.texture ? op.texture : white_);
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(op.first), static_cast<GLsizei>(op.count));
+                ++stats_.drawCalls;
             }
-            ++stats_.drawCalls;
         }
         glDepthMask(GL_TRUE);
     }
     glBindVertexArray(0);
+    if (lateCount) DrawLateTexts(camera, viewProj, lateFirst, lateCount);
 
     DrawUi(ui_, false, &camera);
     drawnCameras_.push_back(camera.object);
+}
+
+void GlRenderBackend::DrawRange(const MeshGpu& mesh, int range, GLsizei instances) {
+    const IndexRange r = mesh.ranges[range];
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_SHORT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(r.first) * sizeof(uint16_t)), instances);
+    ++stats_.drawCalls;
+}
+
+void GlRenderBackend::AppendText(const TextDraw& d) {
+    FontAtlas::LayoutOptions o;
+    o.size = d.characterSize;
+    o.lineSpacing = d.lineSpacing;
+    o.anchor = AlignmentAnchor(static_cast<Text::Alignment>(static_cast<int>(d.anchor)));
+    o.lineAlign = static_cast<float>(static_cast<int>(d.alignment)) * 0.5f;
+    for (const FontAtlas::Quad& q : font_.Layout(d.text, o)) {
+        const glm::vec3 p00(d.localToWorld * glm::vec4(q.min.x, q.min.y, 0, 1));
+        const glm::vec3 p01(d.localToWorld * glm::vec4(q.min.x, q.max.y, 0, 1));
+        const glm::vec3 p11(d.localToWorld * glm::vec4(q.max.x, q.max.y, 0, 1));
+        const glm::vec3 p10(d.localToWorld * glm::vec4(q.max.x, q.min.y, 0, 1));
+        const glm::vec2 uv00(q.uv.x, q.uv.y), uv01(q.uv.x, q.uv.w), uv11(q.uv.z, q.uv.w), uv10(q.uv.z, q.uv.y);
+        PushStream(streamData_, p00, uv00, d.color);
+        PushStream(streamData_, p01, uv01, d.color);
+        PushStream(streamData_, p11, uv11, d.color);
+        PushStream(streamData_, p00, uv00, d.color);
+        PushStream(streamData_, p11, uv11, d.color);
+        PushStream(streamData_, p10, uv10, d.color);
+    }
+}
+
+void GlRenderBackend::DrawHighlights(const CameraView& camera, const glm::mat4& viewProj, uint32_t firstInstance) {
+    // Over the mesh's own depth only, added to what is there: no sorting, no depth writes, and
+    // the pixels it costs are the highlighted object's.
+    highlight_.program.Use();
+    SetViewUniforms(highlight_.view, viewProj, camera.position);
+    const float pulse = 0.8f + 0.2f * static_cast<float>(std::sin(frame_.time * 2.0 * 3.14159265358979 * kHighlightPulseHz));
+    glUniform3f(highlight_.glow, kHighlightColor[0] * pulse, kHighlightColor[1] * pulse, kHighlightColor[2] * pulse);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    for (size_t i = 0; i < highlights_.size(); ++i) {
+        const MeshItem& item = highlights_[i];
+        // Round meshes have seams in their texture coordinates: no edge lines there.
+        const bool flat = item.mesh == static_cast<int>(PrimitiveMesh::Box) ||
+                          item.mesh == static_cast<int>(PrimitiveMesh::Quad) ||
+                          item.mesh == static_cast<int>(PrimitiveMesh::Plane);
+        glUniform3f(highlight_.shape, 0.12f, flat ? 0.15f : 0.45f, flat ? 0.85f : 0.0f);
+        PointInstances(meshes_[item.mesh], firstInstance + static_cast<uint32_t>(i));
+        DrawRange(meshes_[item.mesh], 0, 1);
+        ++stats_.highlighted;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderBackend::DrawLateTexts(const CameraView& camera, const glm::mat4& viewProj, uint32_t first,
+                                    uint32_t count) {
+    ResolveScene();
+    uiOverScene_ = true;  // the frame now holds what the scene target lacks
+    StreamProgram& p = lateText_[FogMode()];
+    p.program.Use();
+    SetViewUniforms(p.view, viewProj, camera.position);
+    glUniform1i(p.font, 1);
+    glUniform1i(p.sceneDepth, 1);
+    glUniform3f(p.depthParams, camera.nearClipPlane, camera.farClipPlane, camera.orthographic ? 1.0f : 0.0f);
+    glUniform2f(p.frameSize, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform2f(p.sceneTexel, 1.0f / static_cast<float>(sceneWidth_), 1.0f / static_cast<float>(sceneHeight_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sceneDepthTex_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(stream3d_.vao);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
 }
 
 GLuint GlRenderBackend::UiTexture(const UiBatch& batch) {

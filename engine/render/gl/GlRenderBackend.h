@@ -9,12 +9,16 @@
 //
 // Below render scale 1 the camera passes' 3D draws go to a smaller scene target, which is
 // stretched (linear) into the frame just before the first interface draw or at the end of the
-// frame; the interface and the ad overlay then draw at full size, so texts stay sharp.
+// frame; the interface and the ad overlay then draw at full size, so texts stay sharp. 3D
+// texts then draw after the stretch at full size too, hidden where the scene target's depth
+// says something nearer covers them.
 //
 // Lighting: the scene's ambient, the brightest directional light, and of the eight point or
 // spot lights nearest the camera those whose reach touches an object's bounds (per object,
-// so a lamp costs only the pixels near it); distance fog per the render settings. Material
-// slot 0 draws a renderer (the built-in meshes have one part).
+// so a lamp costs only the pixels near it); distance fog per the render settings. A renderer
+// with one material draws its whole mesh with it; with more, slots 0 and 1 draw the mesh's two
+// parts (PrimitiveMesh.h). A highlighted renderer gets a second, additive pass over its own
+// pixels: a pulsing glow brightest at its face edges and rims.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,6 +33,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlShaderProgram.h"
 #include "engine/render/gl/GlTextureCache.h"
+#include "engine/render/gl/PrimitiveGeometry.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -68,6 +73,8 @@ public:
         int uiVertices = 0;
         bool adOverlay = false;
         int sceneWidth = 0, sceneHeight = 0;  // the size the 3D passes drew at
+        int highlighted = 0;                  // meshes drawn with the highlight
+        int lateTexts = 0;                    // 3D texts drawn at full size over a scaled scene
     };
     const Stats& lastFrameStats() const { return last_; }
     /// The interface font, or nullptr when none could be loaded (texts are then skipped).
@@ -78,7 +85,8 @@ public:
 private:
     struct MeshGpu {
         GLuint vao = 0, vbo = 0, ebo = 0;
-        GLsizei indexCount = 0;
+        // Index runs: 0 the whole surface, 1 and 2 the parts of material slots 0 and 1.
+        IndexRange ranges[1 + kMeshParts];
     };
     struct StreamGpu {
         GLuint vao = 0, vbo = 0;
@@ -98,6 +106,12 @@ private:
         GlShaderProgram program;
         ViewUniforms view;
         GLint font;
+        GLint sceneDepth, depthParams, frameSize, sceneTexel;  // the late-text variant's
+    };
+    struct HighlightProgram {
+        GlShaderProgram program;
+        ViewUniforms view;
+        GLint glow, shape;
     };
     struct Frustum;
     // A point or spot light in view, ranked by how near its reach comes to the camera.
@@ -114,6 +128,7 @@ private:
     };
     struct MeshItem {
         int mesh;
+        int range;  // into MeshGpu::ranges
         const Material* material;
         float distance;
         uint32_t draw;  // index into the camera's mesh list
@@ -121,6 +136,7 @@ private:
     };
     struct Batch {
         int mesh;
+        int range;
         const Material* material;
         uint32_t firstInstance;
         uint32_t count;
@@ -130,6 +146,7 @@ private:
     struct TransparentOp {
         bool mesh = false;
         int meshIndex = 0;
+        int range = 0;
         const Material* material = nullptr;
         uint32_t instance = 0;
         GLuint texture = 0;
@@ -149,6 +166,10 @@ private:
     void BindMaterial(LitProgram& p, const Material* material, bool transparent);
     void PushInstance(const glm::mat4& model, const Bounds& world);
     void PointInstances(const MeshGpu& mesh, uint32_t firstInstance);
+    void DrawRange(const MeshGpu& mesh, int range, GLsizei instances);
+    void AppendText(const TextDraw& d);
+    void DrawHighlights(const CameraView& camera, const glm::mat4& viewProj, uint32_t firstInstance);
+    void DrawLateTexts(const CameraView& camera, const glm::mat4& viewProj, uint32_t first, uint32_t count);
     void UploadStream(StreamGpu& stream, const std::vector<float>& data);
     GLuint UiTexture(const UiBatch& batch);
     void DrawUi(const UiDrawList& list, bool overlayPass, const CameraView* camera);
@@ -162,13 +183,15 @@ private:
     // The scaled scene target; none at scale 1.
     float renderScale_ = 1.0f;
     int sceneWidth_ = 1, sceneHeight_ = 1;
-    GLuint sceneFbo_ = 0, sceneColorRb_ = 0, sceneDepthRb_ = 0;
+    GLuint sceneFbo_ = 0, sceneColorRb_ = 0, sceneDepthTex_ = 0;  // depth is a texture: late texts read it
     bool scenePending_ = false;  // the scene target holds 3D not yet stretched into the frame
     bool uiOverScene_ = false;   // the frame holds interface the scene target lacks
     // Variants instead of branches: llvmpipe runs both sides of an if, so fog modes and
     // lighting and texturing are compiled in. lit_[lighting][textured][fog mode], stream_[fog mode].
     LitProgram lit_[2][2][4];
     StreamProgram stream_[4];
+    StreamProgram lateText_[4];  // stream_ that also tests the scene target's depth
+    HighlightProgram highlight_;
     bool primed_[2][2] = {};  // this pass's camera uniforms set on lit_[i][j][fog]
     bool needsClear_ = true;
     const LightDraw* sun_ = nullptr;
@@ -195,6 +218,7 @@ private:
     std::vector<TransparentOp> transparentOps_;
     std::vector<LocalLight> lightCandidates_;
     std::vector<Sortable> sortables_;
+    std::vector<MeshItem> highlights_;
     std::vector<UiCorner> corners_;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/render/gl/PrimitiveGeometry.h"
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include <glm/geometric.hpp>
 
@@ -12,6 +14,10 @@ constexpr float kPi = 3.14159265358979f;
 // phone-sized prop needs no more.
 constexpr int kSegments = 16;
 constexpr int kRings = 12;
+// The frame around a flat face's lamp panel, as a share of the face on each side.
+constexpr float kPanelBorder = 0.2f;
+// Ring strips at the top of a sphere or capsule that form its lamp cap (above 60 degrees).
+constexpr int kCapStrips = 2;
 
 void Face(PrimitiveGeometry& g, glm::vec3 centre, glm::vec3 u, glm::vec3 v) {
     // u × v is the outward normal; corners wind counter-clockwise around it.
@@ -22,6 +28,41 @@ void Face(PrimitiveGeometry& g, glm::vec3 centre, glm::vec3 u, glm::vec3 v) {
     g.vertices.push_back({centre + u + v, n, {1, 1}});
     g.vertices.push_back({centre - u + v, n, {0, 1}});
     for (uint16_t i : {0, 1, 2, 0, 2, 3}) g.indices.push_back(static_cast<uint16_t>(base + i));
+}
+
+// A face split into a frame (eight quads, into `frame`) and the panel inside it (into
+// `panel`), on a 4 x 4 grid so that no edge ends on another's middle (no cracks).
+void FramedFace(PrimitiveGeometry& g, std::vector<uint16_t>& frame, std::vector<uint16_t>& panel, glm::vec3 centre,
+                glm::vec3 u, glm::vec3 v) {
+    const glm::vec3 n = glm::normalize(glm::cross(u, v));
+    const auto base = static_cast<uint16_t>(g.vertices.size());
+    const float t[4] = {0, kPanelBorder, 1 - kPanelBorder, 1};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            g.vertices.push_back({centre + u * (2 * t[i] - 1) + v * (2 * t[j] - 1), n, {t[i], t[j]}});
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const auto c = static_cast<uint16_t>(base + j * 4 + i);
+            std::vector<uint16_t>& out = (i == 1 && j == 1) ? panel : frame;
+            for (int k : {0, 1, 5, 0, 5, 4}) out.push_back(static_cast<uint16_t>(c + k));
+        }
+}
+
+// Appends the parts after the whole surface's indices.
+void AppendParts(PrimitiveGeometry& g, const std::vector<uint16_t>& part0, const std::vector<uint16_t>& part1) {
+    g.whole = {0, static_cast<uint32_t>(g.indices.size())};
+    g.parts[0] = {g.whole.count, static_cast<uint32_t>(part0.size())};
+    g.indices.insert(g.indices.end(), part0.begin(), part0.end());
+    g.parts[1] = {static_cast<uint32_t>(g.indices.size()), static_cast<uint32_t>(part1.size())};
+    g.indices.insert(g.indices.end(), part1.begin(), part1.end());
+}
+
+// Round meshes: the last `tail` indices are part 1, the rest part 0, and the whole is both.
+void SplitTail(PrimitiveGeometry& g, uint32_t tail) {
+    const auto n = static_cast<uint32_t>(g.indices.size());
+    g.whole = {0, n};
+    g.parts[0] = {0, n - tail};
+    g.parts[1] = {n - tail, tail};
 }
 
 // A surface of revolution about Y: profile points (radius, height) from bottom to top with
@@ -88,42 +129,46 @@ void SphereProfile(float radius, float halfLength, int rings, std::vector<glm::v
 PrimitiveGeometry PrimitiveGeometry::Of(PrimitiveMesh mesh) {
     PrimitiveGeometry g;
     const float h = 0.5f;
+    // Flat meshes keep a plain copy of their faces for a single material, so only a renderer
+    // with a lamp pays for the split faces.
+    std::vector<uint16_t> frame, panel;
+    auto faces = [&](std::initializer_list<std::array<glm::vec3, 3>> list) {
+        for (const auto& f : list) Face(g, f[0], f[1], f[2]);
+        for (const auto& f : list) FramedFace(g, frame, panel, f[0], f[1], f[2]);
+        AppendParts(g, frame, panel);
+    };
     switch (mesh) {
     case PrimitiveMesh::Box:
-        Face(g, {h, 0, 0}, {0, 0, -h}, {0, h, 0});
-        Face(g, {-h, 0, 0}, {0, 0, h}, {0, h, 0});
-        Face(g, {0, h, 0}, {h, 0, 0}, {0, 0, -h});
-        Face(g, {0, -h, 0}, {h, 0, 0}, {0, 0, h});
-        Face(g, {0, 0, h}, {h, 0, 0}, {0, h, 0});
-        Face(g, {0, 0, -h}, {-h, 0, 0}, {0, h, 0});
+        faces({{glm::vec3(h, 0, 0), glm::vec3(0, 0, -h), glm::vec3(0, h, 0)},
+               {glm::vec3(-h, 0, 0), glm::vec3(0, 0, h), glm::vec3(0, h, 0)},
+               {glm::vec3(0, h, 0), glm::vec3(h, 0, 0), glm::vec3(0, 0, -h)},
+               {glm::vec3(0, -h, 0), glm::vec3(h, 0, 0), glm::vec3(0, 0, h)},
+               {glm::vec3(0, 0, h), glm::vec3(h, 0, 0), glm::vec3(0, h, 0)},
+               {glm::vec3(0, 0, -h), glm::vec3(-h, 0, 0), glm::vec3(0, h, 0)}});
         break;
-    case PrimitiveMesh::Sphere: {
-        std::vector<glm::vec2> profile, normals;
-        std::vector<float> vs;
-        SphereProfile(0.5f, 0.0f, kRings, profile, normals, vs);
-        Lathe(g, profile, normals, vs, kSegments);
-        break;
-    }
+    case PrimitiveMesh::Sphere:
     case PrimitiveMesh::Capsule: {
         std::vector<glm::vec2> profile, normals;
         std::vector<float> vs;
-        SphereProfile(0.5f, 0.5f, kRings, profile, normals, vs);
+        SphereProfile(0.5f, mesh == PrimitiveMesh::Capsule ? 0.5f : 0.0f, kRings, profile, normals, vs);
         Lathe(g, profile, normals, vs, kSegments);
+        SplitTail(g, kCapStrips * kSegments * 6);
         break;
     }
     case PrimitiveMesh::Cylinder:
         Lathe(g, {{0.5f, -1}, {0.5f, 1}}, {{1, 0}, {1, 0}}, {0, 1}, kSegments);
-        Disc(g, 1, 0.5f, true, kSegments);
         Disc(g, -1, 0.5f, false, kSegments);
+        Disc(g, 1, 0.5f, true, kSegments);  // last: the top is the lamp
+        SplitTail(g, kSegments * 3);
         break;
     case PrimitiveMesh::Quad:
         // Faces -Z: seen by a camera looking along +Z.
-        Face(g, {0, 0, 0}, {-h, 0, 0}, {0, h, 0});
+        faces({{glm::vec3(0, 0, 0), glm::vec3(-h, 0, 0), glm::vec3(0, h, 0)}});
         // Keep u running left to right for that camera.
         for (PrimitiveVertex& v : g.vertices) v.uv.x = 1 - v.uv.x;
         break;
     case PrimitiveMesh::Plane:
-        Face(g, {0, 0, 0}, {5, 0, 0}, {0, 0, -5});
+        faces({{glm::vec3(0, 0, 0), glm::vec3(5, 0, 0), glm::vec3(0, 0, -5)}});
         for (PrimitiveVertex& v : g.vertices) v.uv.y = 1 - v.uv.y;
         break;
     }

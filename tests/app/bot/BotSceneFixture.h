@@ -100,8 +100,6 @@ private:
         useButton->onClick.push_back(shoot);
         useButton->gameObject()->SetActive(false);
         selection->useButton = useButton->gameObject();
-        // As on the HUD: while this group is shown, a selection stays until the ray meets another.
-        selection->popupUse = world->Find("Canvas");
         pressMe = MakeButton("PressMe", {0.3f, 0.85f}, {160, 80});
         pressMe->clicked.AddListener([this] { ++presses; });
     }

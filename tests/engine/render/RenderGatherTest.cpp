@@ -101,6 +101,25 @@ TEST_F(RenderGatherTest, CamerasDrawFromTheLowestDepthAndOnlyTheirLayers) {
     EXPECT_EQ(backend().meshCount(), 2);
 }
 
+// The null backend records what the GL backend draws: the slots the mesh has parts for, and the
+// highlight only in the frames the flag is set.
+TEST_F(RenderGatherTest, RecordsTheDrawnSlotsAndTheHighlightFrameByFrame) {
+    MakeCamera("Cam");
+    MeshRenderer* lamp = MakeMesh("Lamp", {MakeMaterial("Body"), MakeMaterial("Light"), MakeMaterial("Spare")});
+    MakeMesh("Plain", {MakeMaterial("Body")});
+    lamp->highlighted = true;
+    StepFrames(1);
+    const auto* rec = backend().lastFrame.cameras[0].FindMesh("Lamp");
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->materials.size(), 2u);
+    EXPECT_EQ(rec->materials[1].name, "Light");
+    EXPECT_TRUE(rec->highlighted);
+    EXPECT_FALSE(backend().lastFrame.cameras[0].FindMesh("Plain")->highlighted);
+    lamp->highlighted = false;
+    StepFrames(1);
+    EXPECT_FALSE(backend().lastFrame.cameras[0].FindMesh("Lamp")->highlighted);
+}
+
 TEST_F(RenderGatherTest, SteadySceneReusesTheGatherBuffers) {
     auto recorder = std::make_unique<AddressBackend>();
     AddressBackend* rec = recorder.get();

@@ -124,6 +124,24 @@ TEST(AnalyticsUploaderTest, BatchesWaitOnDiskForTheNextRun) {
     EXPECT_TRUE(log.Contains("1 broken lines skipped"));
 }
 
+TEST(AnalyticsUploaderTest, ABatchNumberOfTwentyDigitsIsReadAgain) {
+    TempDir dir;
+    std::ofstream(dir.path() / "state.json") << R"({"installId": "ab12", "nextBatch": 18446744073709551000})";
+    std::string why;
+    {
+        auto uploader = AnalyticsUploader::Create(Options(testsupport::ClosedCollectorUrl(), dir.path()), why);
+        ASSERT_NE(uploader, nullptr) << why;
+        for (int i = 0; i < 3; ++i) uploader->Enqueue(R"({"event":"E)" + std::to_string(i) + R"("})");
+        ASSERT_TRUE(PumpUntil([&] { return uploader->stats().failedAttempts >= 1; }, [] {}));
+    }
+    Collector collector({200});
+    LoopbackHttpServer server([&](const HttpExchange& ex) { return collector(ex); });
+    auto uploader = AnalyticsUploader::Create(Options(server.Url("/"), dir.path()), why);
+    ASSERT_NE(uploader, nullptr) << why;
+    ASSERT_TRUE(PumpUntil([&] { return uploader->stats().acceptedBatches == 1; }, [] {}));
+    EXPECT_EQ(collector.accepted.ids(), std::vector<std::string>{"ab12-18446744073709551000"});
+}
+
 TEST(AnalyticsUploaderTest, RefusedBatchIsKeptAsideAndTheQueueGoesOn) {
     testsupport::LogCapture log;
     TempDir dir;

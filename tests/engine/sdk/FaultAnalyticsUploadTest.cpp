@@ -1,10 +1,16 @@
 // The analytics collector refusing batches at random (errors, throttling, answers that come
 // after the timeout, a collector that is not there at all) across a restart: every event the
 // game logged reaches it exactly once, in order, and waits on disk while it is refused.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
+#include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +18,7 @@
 #include "engine/sdk/AnalyticsUploadFixture.h"
 #include "engine/sdk/AnalyticsUploader.h"
 #include "engine/sdk/HttpClientTestServer.h"
+#include "support/KilledChild.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -121,3 +128,85 @@ TEST(FaultAnalyticsUploadTest, RefusedBatchesWaitOnDiskAndArriveOnceInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A collector on 127.0.0.1 that takes every connection and request and never answers: the
+/// kernel completes the connections into its backlog and nothing ever reads them.
+class HoldingCollector {
+public:
+    HoldingCollector() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 64) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        url_ = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/collect";
+    }
+    ~HoldingCollector() {
+        if (fd_ >= 0) close(fd_);
+    }
+    const std::string& url() const { return url_; }
+
+private:
+    int fd_ = -1;
+    std::string url_;
+};
+
+}  // namespace
+
+// Killed while its sends hang (they would wait 10 s for an answer), the game must still have
+// every event it logged on disk: the next run delivers each of them.
+TEST(FaultAnalyticsUploadTest, KillsDuringAHangingUploadLoseNoLoggedEvent) {
+    constexpr int kLives = 6;
+    const std::string helper = std::string(SHIVERHALL_HELPER_DIR) + "/store_writer";
+    ASSERT_EQ(access(helper.c_str(), X_OK), 0) << helper << " is missing; build the store_writer target";
+    testsupport::LogCapture log;
+    TempDir dir;
+    const fs::path queue = dir.path() / "queue";
+    HoldingCollector holding;
+    ASSERT_FALSE(holding.url().empty());
+    std::mt19937 rng(20270101);
+    std::uniform_int_distribution<int> lifeMillis(300, 1300);
+
+    std::vector<std::string> acked;   // must all arrive
+    std::set<std::string> mayArrive;  // logged when the kill came, before it said so
+    long next = 0;
+    for (int life = 0; life < kLives; ++life) {
+        SCOPED_TRACE("life " + std::to_string(life));
+        const auto child = testsupport::RunAndKill(helper, {queue.string(), "upload", holding.url(), std::to_string(next)},
+                                                   "open", std::chrono::milliseconds(lifeMillis(rng)));
+        ASSERT_TRUE(child.started);
+        ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL) << "the child ended on its own";
+        std::istringstream words(child.said);
+        std::string word;
+        long n = next - 1;
+        while (words >> word)
+            if (word == "ack") words >> n, acked.push_back("E" + std::to_string(n));
+        mayArrive.insert("E" + std::to_string(n + 1));
+        next = n + 2;
+    }
+    ASSERT_GT(acked.size(), 40u) << "the lives were too short to say anything";
+
+    FlakyCollector collector(5);
+    LoopbackHttpServer server([&](const HttpExchange& ex) { return collector(ex); });
+    std::string why;
+    auto uploader = AnalyticsUploader::Create(Options(server.Url("/collect"), queue), why);
+    ASSERT_NE(uploader, nullptr) << why;
+    uploader->Flush();
+    ASSERT_TRUE(PumpUntil([&] { return uploader->stats().queuedBatches == 0 && uploader->stats().openEvents == 0; }, [] {}));
+    uploader.reset();
+
+    std::vector<std::string> arrived = collector.accepted.EventsInOrder();
+    std::vector<std::string> extra;
+    std::erase_if(arrived, [&](const std::string& e) { return mayArrive.count(e) && (extra.push_back(e), true); });
+    EXPECT_EQ(arrived, acked);
+    std::printf("kills during a hanging upload: %d, events logged: %zu, arrived: %zu, lost: %zu, "
+                "logged as the kill came and kept: %zu\n",
+                kLives, acked.size(), arrived.size(), acked.size() - std::min(acked.size(), arrived.size()),
+                extra.size());
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+}

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -17,6 +18,8 @@
 
 #include "StoreFiles.h"
 #include "engine/base/Debug.h"
+#include "support/FileSizeLimit.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 #include "engine/store/KeyValueStore.h"
@@ -24,6 +27,7 @@
 namespace engine {
 namespace {
 namespace fs = std::filesystem;
+using testsupport::FileSizeLimit;
 using testsupport::LogCapture;
 using testsupport::TempDir;
 using Bytes = testsupport::FileBytes;
@@ -239,6 +243,46 @@ TEST(KeyValueStoreCorruptionTest, BadFileIsMovedAsideWithItsCompanionsAndAFreshS
     }
 }
 
+// A cut inside one of the last pages must never load as a store with other values: SQLite
+// reads the missing bytes as zeros, and some such files pass integrity_check.
+TEST(KeyValueStoreCorruptionTest, ACutAtAnyByteOfTheLastTwoPagesIsNeverReadAsOtherValues) {
+    // A player's progress (two pages), and a store of many keys whose table spans pages.
+    for (const int keys : {0, 300}) {
+        SCOPED_TRACE(std::to_string(keys) + " more keys");
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        MakeStore(file, keys);
+        {
+            auto store = KeyValueStore::Open(file);
+            ASSERT_NE(store, nullptr);
+            ASSERT_TRUE(store->SetInt("Level", 2));
+            for (const char* toy : {"Toy_Bear", "Toy_Car", "Toy_Duck"}) ASSERT_TRUE(store->SetInt(toy, 1));
+        }
+        const Bytes whole = ReadAll(file);
+        ASSERT_EQ(whole.size() % 4096, 0u);
+        LogCapture log;
+        int cuts = 0;
+        // In memory when it can be: each cut starts a fresh store, and its flushes add nothing here.
+        std::optional<testsupport::ScopedEnv> shm;
+        std::error_code ec;
+        if (fs::is_directory("/dev/shm", ec)) shm.emplace("TMPDIR", "/dev/shm");
+        TempDir d;
+        shm.reset();
+        const fs::path f = d.path() / "progress.db";
+        for (size_t cut = whole.size() > 2 * 4096 ? whole.size() - 2 * 4096 : 1; cut < whole.size(); ++cut, ++cuts) {
+            for (const auto& e : fs::directory_iterator(d.path())) fs::remove(e.path());
+            WriteAll(f, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+            log.errors.clear();
+            OpenReport report;
+            auto store = KeyValueStore::Open(f, &report);
+            ASSERT_NE(store, nullptr) << "cut at " << cut;
+            ASSERT_TRUE(report.setAside) << "cut at " << cut << " opened with Level " << store->GetInt("Level");
+            ASSERT_EQ(log.errors.size(), 1u);
+        }
+        EXPECT_GE(cuts, 8191);
+    }
+}
+
 TEST(KeyValueStoreCorruptionTest, ZeroLengthFileIsAFreshStore) {
     TempDir dir;
     LogCapture log;
@@ -319,26 +363,6 @@ TEST(KeyValueStoreCorruptionTest, UnreadableEntryIsSkippedAndTheRestOpens) {
 
 // ---------------------------------------------------------------------------------------------
 // Failures of the machine, not of the file: nothing may be set aside and the file stays as it was.
-
-// Makes every write past `bytes` into any file fail, as a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t oldHandler_{};
-};
 
 // Makes SQLite's allocations fail from the Nth one on, as running out of memory does. Swapping
 // the allocator needs SQLite shut down, so no connection may be open around it.

@@ -2,13 +2,8 @@
 // a loop and says which writes returned; it is killed at random (seeded) moments, and after
 // every kill the store must hold each acknowledged value, nothing that was never written, and
 // a file that passes SQLite's own integrity check.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,11 +18,10 @@
 #include "StoreFiles.h"
 #include "StoreWriterSequence.h"
 #include "engine/store/KeyValueStore.h"
+#include "support/KilledChild.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -49,50 +43,10 @@ struct ChildRun {
 ChildRun RunAndKill(const std::string& helper, const fs::path& file, long first, bool afterOpen,
                     std::chrono::microseconds killAfter) {
     ChildRun run;
-    int out[2];
-    if (pipe(out) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    std::string path = file.string(), mode = "loop", from = std::to_string(first);
-    char* argv[] = {const_cast<char*>(helper.c_str()), path.data(), mode.data(), from.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return run;
-    }
-    std::string said;
-    const auto readSome = [&](int timeoutMs) {
-        pollfd pfd{out[0], POLLIN, 0};
-        if (poll(&pfd, 1, timeoutMs) <= 0) return false;
-        char buf[4096];
-        const ssize_t n = read(out[0], buf, sizeof buf);
-        if (n <= 0) return false;
-        said.append(buf, static_cast<size_t>(n));
-        return true;
-    };
-    if (afterOpen) {
-        // Bounded only so that a broken helper fails the test instead of hanging it.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (said.find("open\n") == std::string::npos && std::chrono::steady_clock::now() < give_up) readSome(100);
-    }
-    const auto killAt = std::chrono::steady_clock::now() + killAfter;
-    while (std::chrono::steady_clock::now() < killAt) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - std::chrono::steady_clock::now());
-        readSome(static_cast<int>(left.count()));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &run.status, 0);
-    // Whatever reached the pipe before the kill was said before the kill.
-    while (readSome(0)) {
-    }
-    close(out[0]);
-
+    const testsupport::KilledChild child =
+        testsupport::RunAndKill(helper, {file.string(), "loop", std::to_string(first)}, afterOpen ? "open" : "", killAfter);
+    run.status = child.status;
+    const std::string& said = child.said;
     std::istringstream lines(said);
     std::string word;
     long n = 0;

@@ -1,5 +1,6 @@
-// Sound captions: a played sound shows its line while captions are on, lines fade after their
-// time, the stack keeps its newest lines, and the shipped catalogue has a caption for every sound.
+// Sound captions: a played sound shows its line from the text table while captions are on (the
+// event's line when its caller names one), lines fade after their time, the stack keeps its
+// newest lines, and the shipped catalogue has a caption for every sound.
 #include <memory>
 
 #include "engine/audio/AudioMixer.h"
@@ -8,7 +9,9 @@
 #include "engine/data/ContentLibrary.h"
 #include "engine/scene/Template.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/Caption.h"
 #include "game/core/ComfortPrefs.h"
+#include "game/text/TextTable.h"
 #include "game/ui/CaptionStrip.h"
 #include "support/GameFixture.h"
 
@@ -29,13 +32,8 @@ protected:
             audio->audioSourceOncePlay.push_back(src);
             audio->sounds.emplace_back(name, audiotest::Tone(name, 0.2f), false);
         }
-        auto table = std::make_shared<CaptionTable>();
-        table->name = "TestCaptions";
-        table->lines = {{"DoorOpen", "[door opens]"}, {"ThudraRoar", "[something roars]"},
-                        {"Step", "[footsteps behind you]"}};
         GameObject* hud = Make("Strip");
         strip = hud->AddComponent<CaptionStrip>();
-        strip->captions = AssetRef<CaptionTable>(table);
         for (int i = 0; i < 2; ++i) {
             auto* text = Make("Line" + std::to_string(i), hud)->AddComponent<Text>();
             text->color = Color(0.9f, 0.8f, 0.7f, 1.0f);
@@ -56,13 +54,13 @@ using Lines = std::vector<std::string>;
 
 TEST_F(CaptionStripTest, APlayedSoundShowsItsCaptionThenFades) {
     audio->PlayOther("DoorOpen");
-    EXPECT_EQ(strip->shown(), Lines{"[door opens]"});
+    EXPECT_EQ(strip->shown(), Lines{"[door creaks open]"});
     EXPECT_TRUE(slots[0]->gameObject()->activeSelf());
-    EXPECT_EQ(slots[0]->text(), "[door opens]");
+    EXPECT_EQ(slots[0]->text(), "[door creaks open]");
     EXPECT_FALSE(slots[1]->gameObject()->activeSelf()) << "an unused slot hides";
 
     StepSeconds(strip->holdSeconds + strip->fadeSeconds * 0.5);
-    EXPECT_EQ(strip->shown(), Lines{"[door opens]"}) << "fading, not gone";
+    EXPECT_EQ(strip->shown(), Lines{"[door creaks open]"}) << "fading, not gone";
     EXPECT_GT(slots[0]->color.a, 0.2f);
     EXPECT_LT(slots[0]->color.a, 0.8f);
     EXPECT_FLOAT_EQ(slots[0]->color.r, 0.9f) << "only the strength fades";
@@ -77,14 +75,14 @@ TEST_F(CaptionStripTest, TheStackKeepsItsNewestLinesAndARepeatRestartsItsLine) {
     StepFrames(1);
     audio->PlayOther("ThudraRoar");
     audio->PlayOther("DoorOpen");  // heard again: moves to the bottom, no copy
-    EXPECT_EQ(strip->shown(), (Lines{"[something roars]", "[door opens]"}));
+    EXPECT_EQ(strip->shown(), (Lines{"[something roars]", "[door creaks open]"}));
     audio->PlayOther("Step");  // a third line: the oldest goes
-    EXPECT_EQ(strip->shown(), (Lines{"[door opens]", "[footsteps behind you]"}));
-    EXPECT_EQ(slots[1]->text(), "[footsteps behind you]") << "newest at the bottom";
+    EXPECT_EQ(strip->shown(), (Lines{"[door creaks open]", "[your footsteps]"}));
+    EXPECT_EQ(slots[1]->text(), "[your footsteps]") << "newest at the bottom";
 }
 
 TEST_F(CaptionStripTest, NothingShowsWhenOffOrUncaptionedAndTurningOffClearsTheStrip) {
-    audio->PlayOther("Nameless");   // in the catalogue, not in this table
+    audio->PlayOther("Nameless");   // in the catalogue, not in the text table
     audio->PlayOther("NoSuchSound");  // not even in the catalogue
     EXPECT_TRUE(strip->shown().empty());
 
@@ -109,6 +107,19 @@ TEST_F(CaptionStripTest, NothingShowsWhenOffOrUncaptionedAndTurningOffClearsTheS
     EXPECT_EQ(world->containedErrors(), 0);
 }
 
+TEST_F(CaptionStripTest, ASoundPlayedForAnEventShowsTheEventNotTheSound) {
+    audio->PlayOther("DoorOpen", Caption::DeskButtonRight);
+    EXPECT_EQ(strip->shown(), Lines{"[the desk button lights green]"});
+    audio->PlayOther("DoorOpen");
+    EXPECT_EQ(strip->shown(), (Lines{"[the desk button lights green]", "[door creaks open]"}))
+        << "the event and the bare sound are two captions";
+    audio->PlayOther("DoorOpen", Caption::DeskButtonRight);
+    EXPECT_EQ(strip->shown(), (Lines{"[door creaks open]", "[the desk button lights green]"}))
+        << "the same event again restarts its line";
+    audio->PlayOther("DoorOpen", "EVENT_NoSuchEvent");
+    EXPECT_EQ(strip->shown().size(), 2u) << "an event without a line shows nothing, never its key";
+}
+
 TEST_F(CaptionStripTest, TheShippedCatalogueHasACaptionForEverySound) {
     auto& content = world->Service<ContentLibrary>();
     ContentErrors errors;
@@ -119,12 +130,11 @@ TEST_F(CaptionStripTest, TheShippedCatalogueHasACaptionForEverySound) {
     auto strips = root->GetComponentsInChildren<CaptionStrip>(true);
     ASSERT_EQ(managers.size(), 1u);
     ASSERT_EQ(strips.size(), 1u) << "the HUD carries the strip";
-    ASSERT_TRUE(strips[0]->captions);
-    const CaptionTable& table = *strips[0]->captions;
     ASSERT_GT(managers[0]->sounds.size(), 60u);
-    for (const Sound& s : managers[0]->sounds) EXPECT_TRUE(table.Find(s.name)) << s.name;
+    for (const Sound& s : managers[0]->sounds) EXPECT_TRUE(Texts::Has(Caption::KeyOfSound(s.name))) << s.name;
     for (const char* loop : {AudioManager::kNoiseThudraName, AudioManager::kVoiceSnailName})
-        EXPECT_TRUE(table.Find(loop)) << loop;
+        EXPECT_TRUE(Texts::Has(Caption::KeyOfSound(loop))) << loop;
+    for (const char* key : Caption::kEventKeys) EXPECT_TRUE(Texts::Has(key)) << key;
 }
 
 TEST_F(CaptionStripTest, TheContentCheckNamesASoundWithoutACaption) {
@@ -136,7 +146,7 @@ TEST_F(CaptionStripTest, TheContentCheckNamesASoundWithoutACaption) {
             "audioSourceOncePlay": ["@Case/Audio/A", "@Case/Audio/B"]}],
          "children": [{"name": "A", "components": [{"type": "AudioSource"}]},
                       {"name": "B", "components": [{"type": "AudioSource"}]}]},
-        {"name": "Strip", "components": [{"type": "CaptionStrip", "captions": "Captions", "lines": ["@Case/Strip"]},
+        {"name": "Strip", "components": [{"type": "CaptionStrip", "lines": ["@Case/Strip"]},
                                          {"type": "Text"}]}]}]})",
                                               "CheckCase", "scenes/CheckCase.json", errors);
     ASSERT_TRUE(tmpl) << errors.ToString();
@@ -146,13 +156,6 @@ TEST_F(CaptionStripTest, TheContentCheckNamesASoundWithoutACaption) {
     ASSERT_NE(rule, nullptr);
     ContentCheckContext ctx(content, "CheckCase", *tmpl, errors);
     rule->run(ctx);
-    EXPECT_TRUE(errors.Contains("sound \"Mystery\" has no caption in Captions")) << errors.ToString();
+    EXPECT_TRUE(errors.Contains("sound \"Mystery\" has no caption (CAPTION_Mystery) in Text_en")) << errors.ToString();
     EXPECT_EQ(errors.lines().size(), 1u) << errors.ToString();
-
-    // A table with an empty line or a sound captioned twice is refused when it loads.
-    CaptionTable bad;
-    bad.lines = {{"DoorOpen", "[door opens]"}, {"DoorOpen", "[again]"}};
-    EXPECT_NE(bad.OnLoaded().find("captioned twice"), std::string::npos);
-    bad.lines = {{"DoorOpen", ""}};
-    EXPECT_NE(bad.OnLoaded().find("empty"), std::string::npos);
 }

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "game/audio/AudioManager.h"
+#include "game/audio/Caption.h"
 #include "game/core/ComfortPrefs.h"
+#include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
 #include "game/ui/ChooseChapter.h"
 #include "game/ui/ComfortSettings.h"
@@ -44,10 +46,10 @@ TEST_F(ComfortScreenshots, TheComfortPageAndACaptionOnScreen) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(Play("{\"tap\": \"" + button->gameObject()->path() + "\"}, {\"waitScreen\": \"GamePlay\"}").passed());
     StepFrames(60);
-    game::UIManager::ins->gamePlay->UpdateTextSpeech("I should find a way out of here.", "");
-    game::AudioManager::ins->PlayOther("OpenDoorNotKey");
+    game::UIManager::ins->gamePlay->UpdateTextSpeech(game::PreConsts::SPEECH_Aretherankimageonthewallrelatedtothesedesks, "");
+    game::AudioManager::ins->PlayOther("LoudSpeakers");
     StepFrames(20);
-    game::AudioManager::ins->PlayOther("ThudraRoar");
+    game::AudioManager::ins->PlayOther("OpenDoorNotKey", game::Caption::DeskButtonRight);
     StepFrames(20);
     game::AudioManager::ins->PlayOther("ThudraRun");
     StepFrames(10);

@@ -30,9 +30,10 @@ TEST(PrefsVocabularyTest, KeysAndEventNamesAreExactlyTheGamesOwn) {
         {PreConsts::AUDIO_MOVEELEVATOR, "MoveEvelator"}, {PreConsts::AUDIO_CORECTPASSWORDCODE, "CorrectPasswordCode"},
         {PreConsts::AUDIO_CollectKey, "CollectKey"}, {PreConsts::TAG_GLASSES, "Glasses"},
         {PreConsts::ANIM_CHANGEANIMRUN, "ChangeAnimRun"},
-        {PreConsts::SPEECH_HuhWhatsthissound, "Huh !!! What's this sound?"},
+        // thought lines are keys of the text table, named like their constants
+        {PreConsts::SPEECH_HuhWhatsthissound, "SPEECH_HuhWhatsthissound"},
         {PreConsts::SPEECH_1236babybirdAndIcanonlybring1birdatatimeGreat,
-         "3 baby bird.And I can only bring 1 bird at a time. Great -_-"},
+         "SPEECH_1236babybirdAndIcanonlybring1birdatatimeGreat"},
     };
     for (auto [actual, expected] : keys) EXPECT_STREQ(actual, expected);
     EXPECT_EQ(LevelEvent(PreConsts::FB_WIN_LEVEL, 1), "WIN_LEVEL_001");

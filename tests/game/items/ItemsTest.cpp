@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/text/TextTable.h"
 #include "game/core/Prefs.h"
 #include "game/items/Items.h"
 #include "game/monsters/EnemyController.h"
@@ -304,10 +305,12 @@ TEST_F(ItemsTest, LinkedObjectsButtonShowsThemAndLocksItself) {
 
 TEST_F(ItemsTest, ThoughtLinesAreTheGamesTexts) {
     EXPECT_EQ(Items::SpeechLine(SpeechItem::NONE), "");
-    EXPECT_EQ(Items::SpeechLine(SpeechItem::SPEECH_herewrittenthattopayattentiontotheelectricwires),
-              "here written that to pay attention to the electric wires!");
-    EXPECT_EQ(Items::SpeechLine(SpeechItem::SPEECH_Hereitisnowbacktothosedoor), "Here it is, now back to those door!");
-    EXPECT_EQ(Items::SpeechLine(SpeechItem::SPEECH_AKeycardbutitisntlightblue), "A Keycard, but it isn't light blue.");
+    EXPECT_EQ(Texts::Get(Items::SpeechLine(SpeechItem::SPEECH_herewrittenthattopayattentiontotheelectricwires)),
+              "It says here to watch out for the electric wires!");
+    EXPECT_EQ(Texts::Get(Items::SpeechLine(SpeechItem::SPEECH_Hereitisnowbacktothosedoor)),
+              "Here it is. Now back to those doors!");
+    EXPECT_EQ(Texts::Get(Items::SpeechLine(SpeechItem::SPEECH_AKeycardbutitisntlightblue)),
+              "A key card, but it isn't light blue.");
 }
 
 class LiftTest : public ItemsTest {

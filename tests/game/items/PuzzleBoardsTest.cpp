@@ -100,7 +100,7 @@ protected:
 TEST_F(WireBoardTest, WrongFirstTerminalShowsConnectedAndTheNextTapResetsTheBoard) {
     Tap(terminals[1]);
     EXPECT_EQ(board->text, "KEEP CONNECTING");
-    EXPECT_EQ(Speech(), "These number... are ordinal numbers, or not?");
+    EXPECT_EQ(Speech(), "These numbers... are they ordinal numbers, or not?");
     EXPECT_EQ(Light(terminals[1]), Color::green());
     EXPECT_TRUE(WireShown(terminals[1]));
     EXPECT_FALSE(BoxOn(terminals[1]));
@@ -134,7 +134,7 @@ TEST_F(WireBoardTest, AllTerminalsInOrderLogOnceShowPassAndOpenTheLastDoor) {
     EXPECT_EQ(board->text, "PASS");
     EXPECT_EQ(mc->countMiniGame, 3);
     EXPECT_EQ(analytics->Count("COMPLETED_MISSIONS1_MAP2"), 1);
-    EXPECT_EQ(Speech(), "The sound of the door opening, it seems to be the room below.");
+    EXPECT_EQ(Speech(), "That was a door opening. It seems to come from the room below.");
     for (auto* t : terminals) EXPECT_TRUE(WireShown(t)) << t->id;
     EXPECT_EQ(Count("OpenDoorNotKey"), 3);
 

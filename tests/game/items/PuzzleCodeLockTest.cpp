@@ -95,7 +95,7 @@ TEST_F(CodeLockTest, RightCodeShowsPassThenMovesTheGateAndTakesNoMoreKeys) {
     EXPECT_EQ(display->text, "2 7 4 9");
     EXPECT_TRUE(AllKeys(false));
     EXPECT_EQ(analytics->Count("COMPLETED_MISSIONS2_MAP3"), 1);
-    EXPECT_EQ(Speech(), "This rocket, is it for the cannon out there");
+    EXPECT_EQ(Speech(), "This rocket... is it for the cannon out there?");
     StepSeconds(0.45);
     EXPECT_EQ(display->text, "2 7 4 9");
     EXPECT_FALSE(rocket->activeSelf());

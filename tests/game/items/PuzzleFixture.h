@@ -25,7 +25,6 @@ protected:
         sel = Make("Selector")->AddComponent<game::SelectionManager>();
         sel->useButton = Make("UseButton", nullptr, false);
         sel->needles = Make("NeedlesButton", nullptr, false);
-        sel->popupUse = Make("PopupUse");
         mc = game::MapController::ins.get();
         audio = game::AudioManager::ins.get();
         mc->miniGames.resize(1);

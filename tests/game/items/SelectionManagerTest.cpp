@@ -1,6 +1,7 @@
 // Look-and-tap: the per-frame selection ray, the tap debounce, the dispatch by status and kind,
 // the pick-up bookkeeping, the toy doors and the rewarded door offers.
 #include <algorithm>
+#include <functional>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -115,13 +116,16 @@ protected:
 TEST_F(SelectionTest, TapsWithinHalfASecondDispatchOnce) {
     RecordingItems* paper = Target(StatusItem::PICK);
     paper->typeItem = TypeItem::PAPER;
-    sel->_selection = paper->transform();
-    sel->Shooting();
+    auto tap = [&] {
+        sel->_selection = paper->transform();
+        sel->Shooting();
+    };
+    tap();
     StepSeconds(0.3);
-    sel->Shooting();
+    tap();
     EXPECT_EQ(paper->calls.size(), 1u);
     StepSeconds(0.21);  // 0.5 s after the first tap
-    sel->Shooting();
+    tap();
     EXPECT_EQ(paper->calls.size(), 2u);
 }
 
@@ -156,17 +160,20 @@ TEST_F(SelectionTest, TapWithoutSelectionItemsOrRendererDoesNothing) {
     EXPECT_FALSE(pm->animHand);
 }
 
-TEST_F(SelectionTest, RaySelectsWhatTheCameraLooksAtAndPopupUseDecidesWhetherItStays) {
+TEST_F(SelectionTest, TheSelectionIsWhatTheViewMeetsNowAndOnlyThatIsHighlighted) {
     GameObject* camObject = Make("ViewCamera");
     camObject->tag = Camera::kMainCameraTag;
     camObject->AddComponent<Camera>();
-    sel->popupUse->SetActive(false);
     RecordingItems* card = Target(StatusItem::PICK, "Card");
     card->transform()->SetPosition({0, 0, 5});
+    auto* look = card->gameObject()->children().front()->AddComponent<MeshRenderer>();
+    auto* ownRenderer = card->gameObject()->GetComponent<MeshRenderer>();
     StepFrames(2);
     EXPECT_EQ(sel->_selection.get(), card->transform());
     EXPECT_TRUE(sel->useButton->activeSelf());
     EXPECT_FALSE(sel->needles->activeSelf());
+    EXPECT_TRUE(ownRenderer->highlighted);
+    EXPECT_TRUE(look->highlighted) << "the object's parts are marked with it";
     // While the card stays in view the button is never switched off in between, which would
     // cancel a finger pressing it.
     int disables = 0;
@@ -176,51 +183,101 @@ TEST_F(SelectionTest, RaySelectsWhatTheCameraLooksAtAndPopupUseDecidesWhetherItS
     StepFrames(3);
     EXPECT_EQ(disables, 0);
 
-    // popupUse inactive: looking away drops the selection and hides the button.
-    card->transform()->SetPosition({50, 0, 5});
-    StepFrames(2);
-    EXPECT_FALSE(sel->_selection);
-    EXPECT_FALSE(sel->useButton->activeSelf());
+    // Looking away drops the selection, its button and its highlight, whatever popupUse shows.
+    for (bool popupShown : {true, false}) {
+        SCOPED_TRACE(popupShown);
+        sel->popupUse->SetActive(popupShown);
+        card->transform()->SetPosition({0, 0, 5});
+        StepFrames(2);
+        card->transform()->SetPosition({50, 0, 5});
+        StepFrames(2);
+        EXPECT_FALSE(sel->_selection);
+        EXPECT_FALSE(sel->useButton->activeSelf());
+        EXPECT_FALSE(ownRenderer->highlighted);
+        EXPECT_FALSE(look->highlighted);
+    }
 
-    // popupUse active: the selection and the button stay after looking away.
-    sel->popupUse->SetActive(true);
+    // Looked at but no longer tappable: hidden, untagged or used.
     card->transform()->SetPosition({0, 0, 5});
-    StepFrames(2);
-    card->transform()->SetPosition({50, 0, 5});
-    StepFrames(2);
-    EXPECT_EQ(sel->_selection.get(), card->transform());
-    EXPECT_TRUE(sel->useButton->activeSelf());
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> untappable = {
+        {"renderer off", [&](bool off) { ownRenderer->SetEnabled(!off); }},
+        {"untagged", [&](bool off) { card->gameObject()->tag = off ? "Untagged" : "Items"; }},
+        {"an open door", [&](bool off) {
+             card->statusItem = off ? StatusItem::ANIM : StatusItem::PICK;
+             card->canPickUp = off;
+         }},
+    };
+    for (const auto& [name, set] : untappable) {
+        SCOPED_TRACE(name);
+        StepFrames(2);
+        ASSERT_EQ(sel->_selection.get(), card->transform());
+        set(true);
+        StepFrames(1);
+        EXPECT_FALSE(sel->_selection);
+        EXPECT_FALSE(sel->useButton->activeSelf());
+        EXPECT_FALSE(ownRenderer->highlighted);
+        set(false);
+    }
 
     // A syringe target shows the syringe button; beyond the ray's length nothing is met.
-    sel->popupUse->SetActive(false);
     RecordingItems* monster = Target(StatusItem::PICK, "Monster", "Needles");
-    monster->transform()->SetPosition({0, 0, 8});
+    auto* body = monster->gameObject()->GetComponent<MeshRenderer>();
+    monster->transform()->SetPosition({0, 0, 4});
     StepFrames(2);
     EXPECT_EQ(sel->_selection.get(), monster->transform());
     EXPECT_TRUE(sel->needles->activeSelf());
+    EXPECT_FALSE(sel->useButton->activeSelf());
+    EXPECT_FALSE(ownRenderer->highlighted);
+    EXPECT_TRUE(body->highlighted);
     monster->transform()->SetPosition({0, 0, 12});
+    card->transform()->SetPosition({0, 0, 12});
     StepFrames(2);
     EXPECT_FALSE(sel->_selection);
 
-    // Outside play nothing is looked at.
+    // Outside play nothing is looked at or marked; nor once the selection is switched off or gone.
     monster->transform()->SetPosition({0, 0, 8});
-    gc->inGame = false;
     StepFrames(2);
+    ASSERT_TRUE(body->highlighted);
+    gc->inGame = false;
+    StepFrames(1);
     EXPECT_FALSE(sel->_selection);
+    EXPECT_FALSE(sel->needles->activeSelf());
+    EXPECT_FALSE(body->highlighted);
+    gc->inGame = true;
+    StepFrames(1);
+    ASSERT_TRUE(body->highlighted);
+    sel->SetEnabled(false);
+    EXPECT_FALSE(body->highlighted);
+    sel->SetEnabled(true);
+    StepFrames(1);
+    ASSERT_TRUE(body->highlighted);
+    world->Destroy(sel->gameObject());
+    StepFrames(1);
+    EXPECT_FALSE(body->highlighted);
 }
 
-TEST_F(SelectionTest, KeyKeyPressesTheUseButtonDuringPlayOnly) {
+TEST_F(SelectionTest, KeyKeyPressesTheUseButtonOnWhatTheViewMeetsDuringPlayOnly) {
+    GameObject* camObject = Make("ViewCamera");
+    camObject->tag = Camera::kMainCameraTag;
+    camObject->AddComponent<Camera>();
     RecordingItems* paper = Target(StatusItem::PICK);
     paper->typeItem = TypeItem::PAPER;
-    sel->_selection = paper->transform();
-    world->input.PushKey(KeyCode::H, true);
-    StepFrames(1);
-    world->input.PushKey(KeyCode::H, false);
+    paper->transform()->SetPosition({0, 0, 5});
+    auto press = [&] {
+        StepSeconds(0.6);
+        world->input.PushKey(KeyCode::H, true);
+        StepFrames(1);
+        world->input.PushKey(KeyCode::H, false);
+        StepFrames(1);
+    };
+    press();
     EXPECT_EQ(paper->calls.size(), 1u);
-    StepSeconds(0.6);
+    paper->transform()->SetPosition({50, 0, 5});  // turned away
+    press();
+    EXPECT_EQ(paper->calls.size(), 1u);
+    paper->transform()->SetPosition({0, 0, 5});
     gc->inGame = false;
-    world->input.PushKey(KeyCode::H, true);
-    StepFrames(1);
+    press();
     EXPECT_EQ(paper->calls.size(), 1u);
 }
 
@@ -368,7 +425,7 @@ TEST_F(SelectionTest, PickUpRowsKeepTheirBookkeeping) {
     Tap(bird);
     EXPECT_TRUE(bird->gameObject()->activeSelf());
     EXPECT_EQ(Count("NotOpenDoorKey"), 1);
-    EXPECT_EQ(hud->textConditions->text(), "Bring the bird to the nest before continue catching");
+    EXPECT_EQ(hud->textConditions->text(), "Bring the bird to the nest before catching another one.");
     EXPECT_FALSE(Logged("PICK_UP_BIRDS_MAP3"));
     birds->SetActive(false);
     Tap(bird);
@@ -410,23 +467,25 @@ TEST_F(SelectionTest, KeyDoorsAndPanelsSpendCardsOnlyWhenHeld) {
     EXPECT_TRUE(door->adsObjToys->activeSelf());
     gc->numberKeys[1].number = 2;
     gc->theNumberOfItems[0].number = 2;
+    door->typeItem = TypeItem::NONE;  // what the door is says nothing of what it takes: a key card
     Tap(door);
     EXPECT_EQ(door->calls, (std::vector<std::string>{"MoveDoor", "SpeechItemMap"}));
     EXPECT_EQ(gc->numberKeys[1].number, 1);
     EXPECT_EQ(gc->theNumberOfItems[0].number, 1);
     EXPECT_FALSE(door->arrowTutorialsKey->activeSelf());
     EXPECT_EQ(Count("OpenDoorKey"), 1);
-    // An open door ignores taps, silently for a key door, with its sound for a plain one.
-    door->canPickUp = true;
-    audio->played.clear();
-    Tap(door);
-    EXPECT_TRUE(audio->played.empty());
-    RecordingItems* plain = Target(StatusItem::ANIM, "Plain");
-    plain->typeButton = TypeButton::ButtonNotKeyDoor;
-    plain->canPickUp = true;
-    Tap(plain);
-    EXPECT_TRUE(plain->calls.empty());
-    EXPECT_EQ(audio->played, std::vector<std::string>{"OpenDoorNotKey"});
+    EXPECT_TRUE(log.errors.empty());
+    // An open door can no longer be tapped: neither kind does anything, not even a sound.
+    for (TypeButton kind : {TypeButton::ButtonKeyDoor, TypeButton::ButtonNotKeyDoor}) {
+        RecordingItems* open = Target(StatusItem::ANIM, "Open");
+        open->typeButton = kind;
+        open->canPickUp = true;
+        audio->played.clear();
+        Tap(open);
+        EXPECT_TRUE(open->calls.empty());
+        EXPECT_TRUE(audio->played.empty());
+        EXPECT_FALSE(sel->_selection);
+    }
 
     // SETACTIVE key panel.
     RecordingItems* panel = Target(StatusItem::SETACTIVE, "Panel");
@@ -459,7 +518,7 @@ TEST_F(SelectionTest, KeyDoorsAndPanelsSpendCardsOnlyWhenHeld) {
     EXPECT_FALSE(desks2->boxCollider->enabled());
     EXPECT_TRUE(desk->boxCollider->enabled());
     EXPECT_TRUE(desks2->arrowTutorials->activeSelf());
-    EXPECT_EQ(hud->textConditions->text(), "Are the rank image on the wall related to these desks?");
+    EXPECT_EQ(hud->textConditions->text(), "Are the rank pictures on the wall related to these desks?");
     EXPECT_EQ(audio->played, std::vector<std::string>{"OpenDoorKey"});
     EXPECT_EQ(gc->numberKeys[1].number, 0);
 }
@@ -539,30 +598,47 @@ TEST_F(SelectionTest, ToyDoorOfferWithoutACardPaysInToys) {
     EXPECT_EQ(hud->txtItemFutile[3]->text(), "0");
 }
 
-TEST_F(SelectionTest, ToyDoorOfferOpensWhenNoCardIsNeededOrOneIsHeld) {
+TEST_F(SelectionTest, ToyDoorOfferOpensItsDoorOnceWhenNoCardIsNeededOrOneIsHeld) {
     struct Case {
         bool haveKey;
         int cards;
+        bool doorNamesOffer;
     };
-    for (Case c : {Case{false, 0}, Case{true, 2}}) {
-        SCOPED_TRACE(c.haveKey);
+    for (Case c : {Case{false, 0, true}, Case{true, 2, true}, Case{false, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.haveKey << c.doorNamesOffer);
         SetToys({2, 1, 3});
         Prefs::SAVE_TOYS = 6;
         gc->theNumberOfItems[0].number = c.cards;
+        // As in the maps: the door and the offer it shows, under one map root.
         RecordingItems* door = Target(StatusItem::ANIM, "ToyDoor");
-        door->objToys = Make("ToyLock");
-        door->haveKey = c.haveKey;
-        sel->ShowRewardsDoor(door);
-        EXPECT_EQ(door->calls, std::vector<std::string>{"MoveDoor"});
+        RecordingItems* offer = Target(StatusItem::ANIM, "ToyDoorOffer");
+        door->transform()->SetParent(mc->transform());
+        offer->transform()->SetParent(mc->transform());
+        door->objToys = offer->objToys = Make("ToyLock");
+        if (c.doorNamesOffer) door->adsObjToys = offer->gameObject();
+        offer->haveKey = c.haveKey;
+        sel->ShowRewardsDoor(offer);
+        sel->ShowRewardsDoor(offer);  // a second answer pays nothing
+        if (c.doorNamesOffer) {
+            // The door's own routine runs on the door, which stays shown.
+            EXPECT_EQ(door->calls, std::vector<std::string>{"MoveDoor"});
+            EXPECT_TRUE(offer->calls.empty());
+        } else {
+            EXPECT_EQ(offer->calls, std::vector<std::string>{"MoveDoorADS"});
+        }
+        EXPECT_TRUE(offer->canPickUp);
         EXPECT_EQ(Toys(), (std::vector<int>{0, 0, 0}));
         EXPECT_EQ(static_cast<int>(Prefs::SAVE_TOYS), 0);
-        EXPECT_FALSE(door->objToys->activeSelf());
-        EXPECT_FALSE(door->gameObject()->activeSelf());
+        EXPECT_FALSE(offer->objToys->activeSelf());
+        EXPECT_FALSE(offer->gameObject()->activeSelf());
         EXPECT_EQ(gc->theNumberOfItems[0].number, c.cards);  // cards are not spent
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_TRUE(Grey(hud->itemFutile[i].get()));
             EXPECT_EQ(hud->txtItemFutile[i]->text(), "0");
         }
+        world->Destroy(door->gameObject());
+        world->Destroy(offer->gameObject());
+        StepFrames(1);
     }
 }
 

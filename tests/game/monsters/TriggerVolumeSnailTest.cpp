@@ -62,7 +62,7 @@ TEST_F(TriggerVolumeSnailTest, FirstEntryLooksAtTheSnailForTwoSecondsAndStartsIt
     while (!cam->activeSelf()) StepFrames(1);
     const double t0 = world->time.time;
     EXPECT_EQ(SpeechLine(),
-              "so... can only move when the eyes of snail pull to the sides and stop when its stand parallel?");
+              "So I can only move while its eyes turn to the sides, and must stop when they face forward?");
     EXPECT_TRUE(Frozen());
     EXPECT_FALSE(EntryArmed());
     EXPECT_TRUE(ExitArmed());

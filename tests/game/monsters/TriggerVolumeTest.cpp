@@ -206,13 +206,13 @@ TEST_F(TriggerVolumeTest, SpeechVolumeShowsItsLine) {
     const std::vector<std::pair<Speech, std::string>> cases = {
         {Speech::NONE, ""},
         {Speech::SPEECH_3Buttonand3hmm3buildingsFrontLeftorRIGHT,
-         "3 Button and 3..hmm... 3 buildings ??? Front... Left... or RIGHT???"},
-        {Speech::SPEECH_Thesearrowsarefordirections, "These arrows... are for directions?"},
+         "Three buttons... and three buildings? Front, left... or right?"},
+        {Speech::SPEECH_Thesearrowsarefordirections, "These arrows... are they showing the way?"},
         {Speech::SPEECH_Lightbluedoorthisseemstobetheplacetheloudspeakermentioned,
-         "Light blue door, this seems to be the place the loudspeaker mentioned."},
-        {Speech::SPEECH_Thisislittleonesinthepaper, "This is little ones in the paper ?"},
+         "A light blue door. This must be the place the loudspeaker mentioned."},
+        {Speech::SPEECH_Thisislittleonesinthepaper, "Are these the little ones from the paper?"},
         {Speech::SPEECH_lookslikethatcyanliquidneedstobeputinthisjar,
-         "looks like that cyan liquid needs to be put in this jar"},
+         "Looks like that cyan liquid goes into this jar."},
         {Speech::SPEECH_Whyisthereanumberhere, "Why is there a number here?"},
     };
     for (const auto& [which, line] : cases) {
@@ -335,7 +335,7 @@ TEST_F(TriggerVolumeTest, LiftCallVolumeSendsMonstersHomeAndWakesTheGriskForTheP
     EXPECT_FALSE(griskObj->activeSelf());
     Visit(player, v->gameObject());
     EXPECT_TRUE(griskObj->activeSelf());
-    EXPECT_EQ(SpeechLine(), "something is coming, is it that blue monster? Start the elevator NOW!!!");
+    EXPECT_EQ(SpeechLine(), "Something is coming. Is it that blue monster? Start the elevator NOW!");
     EXPECT_EQ(Played("CatHello"), 1);
 }
 
@@ -395,7 +395,7 @@ TEST_F(TriggerVolumeGriskTest, ChaseLinksStartAndStopTheGlideAndArmTheNextLink) 
     EXPECT_TRUE(part->activeSelf());
     EXPECT_TRUE(glide->checkMove);
     EXPECT_TRUE(source->enabled());
-    EXPECT_EQ(SpeechLine(), "run in the direction of the blue arrow.");
+    EXPECT_EQ(SpeechLine(), "Run in the direction of the blue arrow.");
     EXPECT_TRUE(next->activeSelf());
 
     next->SetActive(false);
@@ -442,7 +442,7 @@ TEST_F(TriggerVolumeTest, PeekVolumeScaresOncePerLifetimeThenShowsTheGrisk) {
         EXPECT_FALSE(v->gameObject()->activeSelf());
     }
     EXPECT_EQ(Played("ScareGrisk"), 1);
-    EXPECT_EQ(SpeechLine(), "have something down there???");
+    EXPECT_EQ(SpeechLine(), "Is there something down there?");
 }
 
 TEST_F(TriggerVolumeTest, PeekVolumeOfAnActiveGriskPlaysItsLook) {
@@ -505,7 +505,7 @@ TEST_F(TriggerVolumeTest, ThudraScenesHoldTheirCameraForTheirStage) {
         StepTo(t0, 0.95);
         EXPECT_EQ(SpeechLine(), "");
         StepTo(t0, 1.05);
-        EXPECT_EQ(SpeechLine(), c.speaks ? "Huh !!! What's this sound?" : "");
+        EXPECT_EQ(SpeechLine(), c.speaks ? "Huh? What's that sound?" : "");
         StepTo(t0, c.camSeconds - 0.05);
         EXPECT_TRUE(cam->activeSelf());
         EXPECT_TRUE(Frozen());
@@ -538,8 +538,8 @@ TEST_F(TriggerVolumeTest, BirdsTourShowsFourCamerasInTurn) {
         bool frozen;
         const char* line;
     };
-    const char* jump = "Looks like I'll have to jump a lot";
-    const char* birds = "3 baby bird.And I can only bring 1 bird at a time. Great -_-";
+    const char* jump = "Looks like I'll have to jump a lot.";
+    const char* birds = "Three baby birds, and I can only carry one at a time. Great...";
     const std::vector<Row> rows = {
         {0.0, 1, 1.0f, true, ""},      {1.95, 1, 1.0f, true, ""},     {2.05, 2, 2.0f, true, jump},
         {3.75, 2, 2.0f, true, jump},   {3.85, 3, 2.0f, true, jump},   {7.75, 3, 2.0f, true, jump},

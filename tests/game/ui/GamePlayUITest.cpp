@@ -241,7 +241,7 @@ TEST_F(GamePlayUITest, SpeechLinesAndTheirOverlap) {
     EXPECT_EQ(shown.back(), "3");
     hud->HideConditionsMap3();
     EXPECT_FALSE(Shown("ConditionsMap3"));
-    EXPECT_EQ(shown.back(), PreConsts::SPEECH_Thissyringeisforspecimencollection);
+    EXPECT_EQ(shown.back(), "This syringe... is it for taking specimens?");
 }
 
 TEST_F(GamePlayUITest, CountdownTextIsZeroPaddedSeconds) {
@@ -362,7 +362,7 @@ TEST_F(GameplayScreenContentTest, TheShippedScreenWiresEveryPartOfTheHud) {
     world->Find("Gameplay/ConditionsMap3")->SetActive(true);
     world->Find("Gameplay/ConditionsMap3/Close")->GetComponent<Button>()->Press();
     EXPECT_FALSE(hud->conditionsMap3->activeSelf());
-    EXPECT_EQ(hud->textConditions->text(), PreConsts::SPEECH_Thissyringeisforspecimencollection);
+    EXPECT_EQ(hud->textConditions->text(), "This syringe... is it for taking specimens?");
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 

@@ -41,6 +41,41 @@ TEST(PrimitiveGeometry, TrianglesWindAroundTheirNormalsAndStayInTheirBounds) {
     }
 }
 
+float Area(const PrimitiveGeometry& g, IndexRange r) {
+    float a = 0;
+    for (uint32_t i = r.first; i < r.first + r.count; i += 3) {
+        const glm::vec3 p = g.vertices[g.indices[i]].position, q = g.vertices[g.indices[i + 1]].position,
+                        s = g.vertices[g.indices[i + 2]].position;
+        a += 0.5f * glm::length(glm::cross(q - p, s - p));
+    }
+    return a;
+}
+
+// A two-material renderer draws the two parts instead of the whole: together they must cover the
+// same surface, with a lamp part of a readable size and neither covering the other.
+TEST(PrimitiveGeometry, TheTwoMaterialPartsCoverTheWholeSurfaceOnce) {
+    struct Case {
+        PrimitiveMesh mesh;
+        float lampShareMin, lampShareMax;
+    };
+    for (const Case& c : {Case{PrimitiveMesh::Box, 0.35f, 0.37f}, Case{PrimitiveMesh::Quad, 0.35f, 0.37f},
+                          Case{PrimitiveMesh::Plane, 0.35f, 0.37f}, Case{PrimitiveMesh::Sphere, 0.05f, 0.2f},
+                          Case{PrimitiveMesh::Capsule, 0.02f, 0.15f}, Case{PrimitiveMesh::Cylinder, 0.05f, 0.2f}}) {
+        SCOPED_TRACE(static_cast<int>(c.mesh));
+        const PrimitiveGeometry g = PrimitiveGeometry::Of(c.mesh);
+        for (const IndexRange r : {g.whole, g.parts[0], g.parts[1]}) {
+            ASSERT_GT(r.count, 0u);
+            ASSERT_EQ(r.count % 3, 0u);
+            ASSERT_LE(r.first + r.count, g.indices.size());
+        }
+        EXPECT_LE(g.parts[0].first + g.parts[0].count, g.parts[1].first) << "part 0 runs into part 1";
+        const float whole = Area(g, g.whole), frame = Area(g, g.parts[0]), lamp = Area(g, g.parts[1]);
+        EXPECT_NEAR(frame + lamp, whole, whole * 1e-4f);
+        EXPECT_GE(lamp / whole, c.lampShareMin);
+        EXPECT_LE(lamp / whole, c.lampShareMax);
+    }
+}
+
 TEST(PrimitiveGeometry, QuadAndPlaneFaceWhereTheirSizesSay) {
     for (const PrimitiveVertex& v : PrimitiveGeometry::Of(PrimitiveMesh::Quad).vertices)
         EXPECT_EQ(v.normal, glm::vec3(0, 0, -1)) << "a quad faces a camera looking along +Z";
