@@ -11,9 +11,7 @@
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/ManagerAds.h"
 #include "game/ui/GamePlayUI.h"
-#include "game/ui/LoseUI.h"
 #include "game/ui/PopupManager.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -171,20 +169,7 @@ engine::Routine GameController::RewardsBox(int numMiss, int numCon) {
     numberConditions = numCon;
     showRewards = false;
     co_await engine::WaitForSeconds(10);
-    co_await ShowRewardsOfferInPlay();
-}
-
-bool GameController::LossAwaitingRevive() const {
-    if (inGame || !mapController) return false;
-    UIManager* ui = UIManager::ins.get();
-    const LoseUI* lose = ui ? ui->loseUI.get() : nullptr;
-    return loseGame || (lose && lose->gameObject()->activeInHierarchy());
-}
-
-engine::Routine GameController::ShowRewardsOfferInPlay() {
-    // A loss is not the chapter's end: the offer waits out the lose screen and comes after the
-    // revive. A win, a decline or going home ends it, so no offer covers a result screen.
-    while (LossAwaitingRevive()) co_await engine::NextFrame{};
+    // Only during play: a chapter that ended meanwhile must not get a hint offer over its result.
     if (!inGame) co_return;
     if (PopupManager* pm = PopupManager::ins.get()) pm->ShowPopup(PopupUI::ItemRewards);
 }
@@ -196,9 +181,7 @@ engine::Routine GameController::RewardsRepeated(int numMiss, int numCon) {
     while (remaining > 0) {
         co_await engine::WaitForSeconds(1);
         remaining -= 1;
-        if (remaining > 0) continue;
-        while (LossAwaitingRevive()) co_await engine::NextFrame{};
-        if (!showRewards && inGame)
+        if (remaining <= 0 && !showRewards && inGame)
             if (PopupManager* pm = PopupManager::ins.get()) pm->ShowPopup(PopupUI::ItemRewards);
     }
 }

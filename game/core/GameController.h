@@ -62,9 +62,6 @@ public:
     void TimeShowPoupRewards(int numMiss, int numCon);
     /// Offers the item-reward popup once, 10 seconds from now.
     void TimeShowPoupRewardsBox(int numMiss, int numCon);
-    /// A loss whose revive may still come: play stopped by a kill or on the lose screen while the
-    /// chapter's map still exists. Reward offers that come due then wait for the revive.
-    bool LossAwaitingRevive() const;
     /// Sets the camera director's default blend time; nothing without a director.
     void SetDefaultBlend(float seconds);
 
@@ -75,7 +72,6 @@ private:
     void SetStartCameraAngles();
     engine::Routine RewardsRepeated(int numMiss, int numCon);
     engine::Routine RewardsBox(int numMiss, int numCon);
-    engine::Routine ShowRewardsOfferInPlay();
 };
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
-#include "game/items/Items.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/ScreenSteps.h"
 
@@ -56,9 +55,6 @@ void ItemRewardsPopup::GrantMissionItem() {
         engine::GameObject* go = copy.get();
         if (!go || !go->activeSelf()) continue;
         go->SetActive(false);  // the granted copy leaves the map
-        // A granted key card opens its door as a picked one does.
-        if (const Items* card = go->GetComponent<Items>(); card && card->typeItem == TypeItem::KEY)
-            engine::At(gc->numberKeys, card->id, "numberKeys").number += 1;
         gc->TimeShowPoupRewards(numMissions, numConditions);
         HideAndDisplay(false);
         return;
