@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/OnScreenStick.h"
@@ -222,6 +223,11 @@ bool Bot::GoalHolds(const SectionGoal& goal, std::string* why) const {
             if (why) *why = "\"" + text + "\" was never said";
             return false;
         }
+    }
+    for (const auto& [path, text] : goal.says) {
+        engine::GameObject* go = world_.Find(path);
+        const auto* mesh = go ? go->GetComponent<engine::TextMesh>() : nullptr;
+        if (!mesh || mesh->text.find(text) == std::string::npos) return fail(path, "not showing that text");
     }
     for (const auto& [path, y] : goal.above) {
         engine::GameObject* go = world_.Find(path);

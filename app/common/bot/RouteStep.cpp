@@ -51,6 +51,20 @@ bool ReadSectionGoal(const nlohmann::json& j, SectionGoal& goal, std::string& wh
             }
             continue;
         }
+        if (key == "says") {
+            if (!value.is_object()) {
+                why = "\"says\" needs an object of paths and texts";
+                return false;
+            }
+            for (const auto& [path, text] : value.items()) {
+                if (path.empty() || !text.is_string()) {
+                    why = "\"says\" needs an object path and a text";
+                    return false;
+                }
+                goal.says.emplace_back(path, text.get<std::string>());
+            }
+            continue;
+        }
         if (key == "playerXAbove" || key == "playerXBelow") {
             if (!value.is_number()) {
                 why = "\"" + key + "\" needs a number";
@@ -73,7 +87,7 @@ bool ReadSectionGoal(const nlohmann::json& j, SectionGoal& goal, std::string& wh
         }
         std::vector<std::string>* list = key == "used" ? &goal.used : key == "gone" ? &goal.gone : key == "shown" ? &goal.shown : key == "heard" ? &goal.heard : nullptr;
         if (!list) {
-            why = "unknown condition \"" + key + "\" (used, gone, shown, heard, above, playerXAbove, playerXBelow, any)";
+            why = "unknown condition \"" + key + "\" (used, gone, shown, heard, says, above, playerXAbove, playerXBelow, any)";
             return false;
         }
         const nlohmann::json items = value.is_array() ? value : nlohmann::json::array({value});

@@ -52,6 +52,8 @@ struct SectionGoal {
     std::vector<std::string> shown;
     /// Speech lines the bot has seen since it was made (a volume that speaks once has fired).
     std::vector<std::string> heard;
+    /// Objects whose 3D text contains this text (a code lock's display).
+    std::vector<std::pair<std::string, std::string>> says;
     /// Objects standing at least this high (world y): a raised gate, a lift that arrived.
     std::vector<std::pair<std::string, float>> above;
     /// The player's feet beyond this x (the chapters run along the x axis): a stretch walked past.
@@ -59,7 +61,7 @@ struct SectionGoal {
     /// Goals of which one is enough (a passage open, or everything behind it already done).
     std::vector<SectionGoal> any;
 
-    bool empty() const { return used.empty() && gone.empty() && shown.empty() && heard.empty() && above.empty() && any.empty() && !playerXAbove && !playerXBelow; }
+    bool empty() const { return used.empty() && gone.empty() && shown.empty() && heard.empty() && says.empty() && above.empty() && any.empty() && !playerXAbove && !playerXBelow; }
 };
 
 /// Reads a section's goal from its route-file value; false with why when it is malformed.
