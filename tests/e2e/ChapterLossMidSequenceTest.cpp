@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameSceneFixture.h"
+#include "game/audio/Caption.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/VirtualCamera.h"
@@ -32,9 +33,10 @@ struct SoundCounter {
     std::function<void(std::string_view)> inner;
     std::string name;
     int* count = nullptr;
-    void operator()(std::string_view sound) const {
-        if (sound == name) ++*count;
-        if (inner) inner(sound);
+    // The audio manager tells its listener the caption key of each sound it plays.
+    void operator()(std::string_view captionKey) const {
+        if (captionKey == game::Caption::KeyOfSound(name)) ++*count;
+        if (inner) inner(captionKey);
     }
 };
 
