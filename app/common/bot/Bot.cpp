@@ -71,6 +71,7 @@ void Bot::Start(Route route) {
     lastRealtime_ = startedAt_;
     unaskedAdSince_ = -1;
     unaskedOfferSince_ = -1;
+    refaces_ = 0;
     ads_.Refresh();
     Log("route " + route_.source + ": " + std::to_string(route_.steps.size()) + " steps");
     if (route_.steps.empty()) EndRoute(true, "");
@@ -170,6 +171,14 @@ void Bot::Frame() {
                             "; " + run_.failure);
         return;
     }
+    if (t == Tick::Running && run_.refaceWanted && refaces_ < kMostRefaces) {
+        ++refaces_;
+        Log("step " + std::to_string(step.index) + ": the use button went away; facing again");
+        --current_;
+        BeginStep();
+        return;
+    }
+    if (t == Tick::Done && step.kind == StepKind::Tap) refaces_ = 0;
     if (t == Tick::Done && step.kind == StepKind::Section && GoalHolds(step.goal)) {
         SkipSection();
         return;
@@ -562,6 +571,11 @@ Bot::Tick Bot::TapButton(const RouteStep& step) {
     UiPoint p = LocateTapPoint(world_, *target);
     if (!p.point) {
         run_.waiting = "the button \"" + target->path() + "\" is " + p.why;
+        // The use button shows only while the view meets its object: one that walked out of the
+        // centre (a wandering chick) is faced again.
+        const bool afterFace = current_ > 0 && route_.steps[current_ - 1].kind == StepKind::Face;
+        if (step.target == "use" && afterFace && world_.time.realtimeSinceStartup - run_.startedAt >= kRefaceAfter)
+            run_.refaceWanted = true;
         return Tick::Running;
     }
     if (!fingers_.canTap()) return Tick::Running;

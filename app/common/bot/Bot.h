@@ -56,6 +56,10 @@ public:
     static constexpr int kHookOrder = -500;
     /// Seconds a watchAd step waits for a video before it taps the button that asked for it again.
     static constexpr double kRetapAfter = 3.0;
+    /// Seconds a tap on the use button waits for it before the face step before it runs again,
+    /// and how often that happens for one tap.
+    static constexpr double kRefaceAfter = 1.0;
+    static constexpr int kMostRefaces = 3;
     /// The item-reward popup's refusal button.
     static constexpr const char* kDeclineOffer = "ItemRewards/Panel/NoThanks";
 
@@ -107,6 +111,7 @@ private:
         int rewardedOpenedAtStart = 0;
         bool adSeen = false;
         double retapAt = 0;
+        bool refaceWanted = false;
         // A tap on a Button: whether it clicked, heard through a listener added for the tap.
         engine::Ref<engine::Button> tapped;
         int tapListener = -1;
@@ -152,6 +157,7 @@ private:
     double lastRealtime_ = 0;
     double unaskedAdSince_ = -1;
     double unaskedOfferSince_ = -1;
+    int refaces_ = 0;
     // Every speech line seen, across routes: what a player remembers having been told.
     std::vector<std::string> heard_;
 };
