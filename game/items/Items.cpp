@@ -108,11 +108,23 @@ engine::Routine Items::IeMoveDoor() {
         canPickUp = true;
     }
     CheckAnalyticsMoveAnim();
+    doorPending_ = true;
     co_await WaitForSeconds(delaySoundOpenDoor);
     PlayNamedSound(PreConsts::AUDIO_OPENDOOR);
     co_await WaitForSeconds(delayOpenDoor);
+    doorPending_ = false;
     glm::vec3 v;
     if (!animMove.empty() && AxisVector(v)) MoveDo(v.x, v.y, v.z);
+}
+
+void Items::OnDisable() {
+    if (doorPending_) {
+        doorPending_ = false;
+        glm::vec3 v;
+        if (!animMove.empty() && AxisVector(v)) MoveDo(v.x, v.y, v.z);
+    }
+    if (movePending_) FinishMoveObj(pendingDirection_, pendingFinalState_);
+    if (rotationPending_) SwingCabinet();
 }
 
 void Items::MoveDo(float x, float y, float z) {
@@ -203,18 +215,26 @@ engine::Routine Items::IeMoveObj(glm::vec3 direction, engine::AssetRef<engine::M
             FreezePlayerLook();
             if (GameObject* view = setAciveObj.get()) view->SetActive(true);
         }
+        movePending_ = true;
+        pendingDirection_ = direction;
+        pendingFinalState_ = finalState;
         co_await WaitForSeconds(delaySoundOpenDoor);
         PlayNamedSound(PreConsts::AUDIO_OPENROAD);
         co_await WaitForSeconds(delayOpenDoor);
-        for (const auto& ref : animMoveObjClose) {
-            Items* member = ItemsOf(ref);
-            if (!member || !member->canPickUp) continue;
-            glm::vec3 back;
-            if (member->AxisVector(back) && !member->animMove.empty())
-                if (Transform* leaf = member->animMove[0].get())
-                    Tweens::DOLocalMove(leaf, leaf->localPosition() - back, timeMove);
-            member->canPickUp = false;
-        }
+    }
+    FinishMoveObj(direction, finalState);
+}
+
+void Items::FinishMoveObj(glm::vec3 direction, bool finalState) {
+    movePending_ = false;
+    for (const auto& ref : animMoveObjClose) {
+        Items* member = ItemsOf(ref);
+        if (!member || !member->canPickUp) continue;
+        glm::vec3 back;
+        if (member->AxisVector(back) && !member->animMove.empty())
+            if (Transform* leaf = member->animMove[0].get())
+                Tweens::DOLocalMove(leaf, leaf->localPosition() - back, timeMove);
+        member->canPickUp = false;
     }
 
     Ref<Transform> leaf = engine::At(animMove, 0, "animMove");
@@ -254,8 +274,14 @@ engine::Routine Items::IeRotation() {
     if (GameObject* shown = setAciveObj.get()) shown->SetActive(true);
     IndicatorGreen();
     canPickUp = true;
+    rotationPending_ = true;
     co_await WaitForSeconds(1);
     PlayNamedSound(PreConsts::AUDIO_CABINETOPEN);
+    SwingCabinet();
+}
+
+void Items::SwingCabinet() {
+    rotationPending_ = false;
     // Absolute angles: a cabinet already turned in the scene still ends at (0, +-distanceMove, 0).
     if (animMove.size() >= 1) Tweens::DOLocalRotate(animMove[0], glm::vec3(0, distanceMove, 0), timeMove);
     if (animMove.size() >= 2) Tweens::DOLocalRotate(animMove[1], glm::vec3(0, -distanceMove, 0), timeMove);

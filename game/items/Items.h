@@ -117,6 +117,10 @@ public:
     /// Before the first frame: `material` becomes the own mesh renderer's slot-0 material (the
     /// kinds with their own creation step override this).
     void Start() override;
+    /// Finishes a door opening, group move or cabinet swing that a deactivation cut short in
+    /// its waits (a loss hides the map mid-way): the moves start at once, on tweens that run on
+    /// while the object is hidden, so a revive never finds the object used but unmoved.
+    void OnDisable() override;
 
     // The operations a tap or an object kind calls, in slot order. Empty ones are filled by
     // the object kinds.
@@ -196,12 +200,20 @@ private:
     engine::Routine IeMoveDoor();
     engine::Routine IeMoveObj(glm::vec3 direction, engine::AssetRef<engine::Material> mat, bool finalState);
     engine::Routine IeRotation();
+    void FinishMoveObj(glm::vec3 direction, bool finalState);
+    void SwingCabinet();
     void MoveLeaves(const glm::vec3& v, bool withCompletion);
     void SetIndicator(const engine::AssetRef<engine::Texture>* texture, const engine::Color& emission);
     // Set by the first lift ride: a second tap during the ride would start it again.
     bool elevatorStarted_ = false;
     // True on every member of a group from the start of its move until the move ends.
     bool groupMoving_ = false;
+    // Set while the routine of that name is in its waits, so OnDisable can finish it.
+    bool doorPending_ = false;
+    bool movePending_ = false;
+    bool rotationPending_ = false;
+    glm::vec3 pendingDirection_{0};
+    bool pendingFinalState_ = false;
 };
 
 }  // namespace game

@@ -116,6 +116,20 @@ void SelectionManager::OnDisable() {
     // The HUD is going away with its buttons: only the selection and its highlight are dropped.
     _selection = nullptr;
     ClearHighlight();
+    // The debounce and hand routines stop here (a loss right after a tap hides the HUD): left
+    // as they were, the use button would stay dead after the revive and the hand raised.
+    canDrop = false;
+    if (handRaised_) {
+        handRaised_ = false;
+        LowerHand();
+    }
+}
+
+void SelectionManager::LowerHand() {
+    GameController* gc = GameController::ins.get();
+    if (!gc) return;
+    if (engine::Animator* anim = gc->animhandControl.get()) anim->SetInteger("ChangeAnimRun", 0);
+    if (PlayerMovement* pm = gc->playerMovement.get()) pm->animHand = false;
 }
 
 void SelectionManager::OnDestroy() { ClearHighlight(); }
@@ -184,11 +198,10 @@ engine::Routine SelectionManager::IeAnimHand() {
         engine::GameObject* bird = gc->birdsControl.get();
         anim->SetInteger("ChangeAnimRun", bird && bird->activeSelf() ? 2 : engine::Random::Range(2, 4));
     }
+    handRaised_ = true;
     co_await engine::WaitForSeconds(0.5f);
-    gc = GameController::ins.get();
-    if (!gc) co_return;
-    if (engine::Animator* anim = gc->animhandControl.get()) anim->SetInteger("ChangeAnimRun", 0);
-    if (PlayerMovement* pm = gc->playerMovement.get()) pm->animHand = false;
+    handRaised_ = false;
+    LowerHand();
 }
 
 void SelectionManager::Shoot() {
