@@ -17,6 +17,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-// Counts one named sound and hands every sound on to the listener it replaced.
+// Counts one named sound (heard as its caption key) and hands every sound on to the listener it replaced.
 struct SoundCounter {
     std::function<void(std::string_view)> inner;
     std::string name;
@@ -132,7 +133,7 @@ protected:
         world->AddPhaseHook(engine::FramePhase::Input, [name, &count](float) {
             game::AudioManager* audio = game::AudioManager::ins.get();
             if (audio && !audio->onSoundPlayed.target<SoundCounter>())
-                audio->onSoundPlayed = SoundCounter{audio->onSoundPlayed, name, &count};
+                audio->onSoundPlayed = SoundCounter{audio->onSoundPlayed, game::Caption::KeyOfSound(name), &count};
         });
     }
 
