@@ -1,8 +1,8 @@
 // The soak run: the game started as a player starts it, the chapters played by the route bot
 // where routes exist, then simulated minutes of random input (app/common/bot/RandomPlayer.h)
 // with the ad network failing loads and shows and viewers closing videos early. It prints
-// what was played and exits non-zero on a crash, an exception or any error line it was not
-// told to expect.
+// what was played and exits non-zero on a crash, an exception, a chapter the bot did not finish
+// or any error line it was not told to expect.
 //
 //   soak [--minutes M | --seconds S] [--seed N] [--no-chapters] [--frame-time F]
 //        [--expect-error TEXT]... [--keep]
@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     int status = 0;
     int64_t frames = 0;
     int chaptersPassed = 0, chaptersTried = 0;
+    bool homeReached = true;
     app::bot::RandomPlayer::Stats stats;
     int adsOpened = 0, adsClosed = 0, rewards = 0;
     size_t objectsBefore = 0, objectsAfter = 0;
@@ -143,7 +144,10 @@ int main(int argc, char** argv) {
                 if (outcome.kind == app::bot::ChapterOutcome::Kind::Passed) ++chaptersPassed;
                 std::printf("soak: %s\n", app::bot::DescribeOutcome(outcome).c_str());
             }
-            if (!homeError.empty()) std::printf("soak: the home screen never showed: %s\n", homeError.c_str());
+            if (!homeError.empty()) {
+                std::printf("soak: the home screen never showed: %s\n", homeError.c_str());
+                homeReached = false;
+            }
             frames += static_cast<int64_t>(world.time.frameCount - before);
         }
 
@@ -202,7 +206,11 @@ int main(int argc, char** argv) {
         kept = store->GetInt("Level") == level && store->GetInt("Save_Toys") == toys;
     std::printf("soak: progress at exit (level %d, toys %d) %s\n", level, toys,
                 kept ? "found again at the next start" : "NOT found again");
-    const bool ok = unexpected.empty() && stats.inputs > 0 && kept;
+    // A chapter the bot could not finish is a failure too: the faults of the unreliable network
+    // show there first.
+    const bool chaptersOk = chaptersPassed == chaptersTried && homeReached;
+    if (!chaptersOk) std::printf("soak: chapters passed %d of %d\n", chaptersPassed, chaptersTried);
+    const bool ok = unexpected.empty() && stats.inputs > 0 && kept && chaptersOk;
     Debug::SetLogFile({});
     if (o.keep || !ok) std::printf("soak: log and store in %s\n", dataDir.c_str());
     else std::filesystem::remove_all(dataDir);
