@@ -343,7 +343,10 @@ void RemoteConfig::ActivateAsync(const Component* owner, std::function<void(bool
 std::optional<int64_t> RemoteConfig::FindLong(std::string_view key) const {
     const auto it = state_.active.find(key);
     if (it == state_.active.end()) return std::nullopt;
-    const nlohmann::json& v = *it;
+    return RemoteWholeNumber(*it);
+}
+
+std::optional<int64_t> RemoteWholeNumber(const nlohmann::json& v) {
     if (v.is_number_unsigned()) {
         const auto u = v.get<uint64_t>();
         if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
