@@ -4,7 +4,7 @@
 // what was played and exits non-zero on a crash, an exception, a chapter the bot did not finish
 // or any error line it was not told to expect.
 //
-//   soak [--minutes M | --seconds S] [--seed N] [--no-chapters] [--frame-time F]
+//   soak [--minutes M | --seconds S] [--seed N] [--no-chapters] [--routes DIR] [--frame-time F]
 //        [--expect-error TEXT]... [--keep]
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +35,8 @@ struct SoakOptions {
     bool keep = false;
     double frameTime = 1.0 / 60.0;
     std::vector<std::string> expectedErrors;
+    /// Where the chapter routes are (the shipped ones by default).
+    std::filesystem::path routesDir;
 };
 
 // Error lines the run provokes on purpose: none so far. Ad failures are plain lines.
@@ -54,8 +56,8 @@ int64_t LinesIn(const std::filesystem::path& file) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: soak [--minutes M | --seconds S] [--seed N] [--no-chapters] [--frame-time F] "
-                 "[--expect-error TEXT]... [--keep]\n");
+                 "usage: soak [--minutes M | --seconds S] [--seed N] [--no-chapters] [--routes DIR] "
+                 "[--frame-time F] [--expect-error TEXT]... [--keep]\n");
     return 2;
 }
 
@@ -71,11 +73,12 @@ int main(int argc, char** argv) {
         if (a == "--no-chapters") o.chapters = false;
         else if (a == "--keep") o.keep = true;
         else if ((a == "--minutes" || a == "--seconds" || a == "--seed" || a == "--frame-time" ||
-                  a == "--expect-error") && (v = next())) {
+                  a == "--expect-error" || a == "--routes") && (v = next())) {
             if (a == "--minutes") o.seconds = 60.0 * std::atof(v);
             else if (a == "--seconds") o.seconds = std::atof(v);
             else if (a == "--seed") o.seed = std::strtoull(v, nullptr, 10);
             else if (a == "--frame-time") o.frameTime = std::atof(v);
+            else if (a == "--routes") o.routesDir = v;
             else o.expectedErrors.push_back(v);
         } else return Usage();
     }
@@ -133,6 +136,7 @@ int main(int argc, char** argv) {
         if (o.chapters) {
             app::bot::AutoplaySettings settings;
             settings.frameTime = o.frameTime;
+            if (!o.routesDir.empty()) settings.routesDir = o.routesDir;
             std::vector<int> withRoutes;
             for (int c : settings.chapters)
                 if (std::filesystem::exists(app::bot::ChapterRoutePath(settings.routesDir, c))) withRoutes.push_back(c);
