@@ -63,7 +63,8 @@ struct RemoteConfigOptions {
     std::string url;
     /// Bearer token for http(s) endpoints; never logged.
     std::string key;
-    /// file:// URLs may point inside these folders only ("{content}", "{data}" name them).
+    /// file:// URLs may point inside the content folder, or at the cache in the data folder
+    /// ("{content}", "{data}" name them).
     std::filesystem::path contentDir;
     /// Also where the cache lives; empty: no cache (values last for this run only).
     std::filesystem::path dataDir;
