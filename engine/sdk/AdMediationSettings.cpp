@@ -1,6 +1,7 @@
 #include "engine/sdk/AdMediationSettings.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -50,7 +51,8 @@ const std::map<std::string, std::pair<Reader, const char*>, std::less<>>& Reader
          {Number(&AdMediationSettings::revenuePerImpression, 0, kRevenue), "USD from 0 to 1000"}},
         {"seed",
          {[](const Json& v, AdMediationSettings& s) {
-              if (!v.is_number_integer()) return false;
+              if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX)))
+                  return false;
               s.seed = v.get<int64_t>();
               return true;
           },

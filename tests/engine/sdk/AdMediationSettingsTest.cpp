@@ -48,6 +48,7 @@ TEST(AdMediationSettingsTest, ReadTakesKnownSettingsAndAFaultKeepsOnlyThatDefaul
         {R"({"adLength": 1e308, "appKeyAndroid": "0a1b2c3d"})", "ads.json: /adLength: expected seconds from 0 to 3600; the default is kept"},
         {R"({"adLength": -1, "appKeyAndroid": "0a1b2c3d"})", "ads.json: /adLength: expected seconds from 0 to 3600"},
         {R"({"seed": 1.5, "appKeyAndroid": "0a1b2c3d"})", "ads.json: /seed: expected an integer"},
+        {R"({"seed": 18446744073709551615, "appKeyAndroid": "0a1b2c3d"})", "ads.json: /seed: expected an integer"},
         {R"({"appKeyIOS": 12345678, "appKeyAndroid": "0a1b2c3d"})", "ads.json: /appKeyIOS: expected a string without control characters"},
         {R"({"appKeyIOS": "6b3f\r\nX: 1", "appKeyAndroid": "0a1b2c3d"})", "ads.json: /appKeyIOS: expected a string without control characters"},
         {R"({"appKey": "deadbeef", "appKeyAndroid": "0a1b2c3d"})", "ads.json: /appKey: unknown setting"},
