@@ -129,7 +129,8 @@ RemoteConfig::Owner RemoteConfig::OwnerOf(const Component* c) const {
 
 void RemoteConfig::Call(Owner owner, const char* what, const std::function<void()>& fn) {
     const Component* c = owner.present ? world_.ResolveComponent(owner.handle) : nullptr;
-    if (owner.present && !c) return;  // the component that asked is gone
+    // The component that asked is gone, or going at the end of this frame.
+    if (owner.present && (!c || c->isDestroyPending() || c->gameObject()->isDestroyPending())) return;
     world_.Guard(c, what, fn);
 }
 

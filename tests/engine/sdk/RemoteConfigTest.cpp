@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "engine/data/ContentSource.h"
 #include "engine/sdk/HttpClientTestServer.h"
@@ -208,6 +209,9 @@ TEST_F(RemoteConfigTest, CompletionsOfADestroyedOwnerAreDropped) {
     bool called = false;
     rc().FetchAsync(probe, 0s, [&](FetchTaskState) { called = true; });
     world->Destroy(go);
+    // The worker answers before the frame: the completion then meets an owner that is only
+    // marked for destruction, which counts as gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     StepFrames(1);
     ASSERT_TRUE(PumpUntil([&] { return rc().info().lastFetchStatus != LastFetchStatus::Pending; }, [&] { StepFrames(1); }));
     StepFrames(2);
