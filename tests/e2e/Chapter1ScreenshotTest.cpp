@@ -157,10 +157,10 @@ TEST_F(Chapter1Screenshots, ScreenshotsOfTheWinningRoute) {
     const std::string dir = std::string(folder) + "/";
     // Step counts of content/routes/chapter1.json (plus the three steps from the home screen).
     Played p = Play("chapter1.json", true,
-                    {{11, 0.3, dir + "chapter1-reception.png"},
-                     // Facing the blue door at the software renderer's scale: the 3D blurs, its
+                    {{11, 0.25, dir + "chapter1-reception.png"},
+                     // A moment later at the software renderer's scale: the 3D blurs, the ward
                      // sign stays sharp.
-                     {21, 0.0, dir + "chapter1-sign-at-half-scale.png", 0.5f},
+                     {11, 0.05, dir + "chapter1-sign-at-half-scale.png", 0.5f},
                      // Facing the red key card: the highlight marks what a tap takes.
                      {37, 0.0, dir + "chapter1-key-card-highlight.png"},
                      {56, 0.4, dir + "chapter1-desk-button-green.png"},
