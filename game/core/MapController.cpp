@@ -43,6 +43,7 @@ void MapController::Reflect(engine::Reflector& r) {
 void MapController::OnDisable() {
     for (const auto& obj : removeObj)
         if (GameObject* go = obj.get()) world().Destroy(go);
+    if (gameObject()->isDestroyPending()) return;
     // A loss cuts the solution's routine short: the object still moves, the look comes back.
     if (pendingMove_ >= 0) MovePosition(std::exchange(pendingMove_, -1));
     if (std::exchange(lookFrozen_, false)) ReleasePlayerLook();

@@ -123,7 +123,10 @@ engine::Routine Items::IeMoveDoor() {
 }
 
 void Items::OnDisable() {
-    if (auto rest = std::exchange(owed_, nullptr)) rest();
+    auto rest = std::exchange(owed_, nullptr);
+    // A map being destroyed is never shown again; `ins` may already name the next one.
+    if (gameObject()->isDestroyPending()) return;
+    if (rest) rest();
     GameController* gc = GameController::ins.get();
     if (elevatorStarted_ && gc && !gc->inGame) StopRide();
 }

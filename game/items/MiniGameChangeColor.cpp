@@ -220,6 +220,7 @@ void MiniGameChangeColor::ClearLock() {
 
 void MiniGameChangeColor::OnDisable() {
     Items::OnDisable();
+    if (gameObject()->isDestroyPending()) verdict_ = Verdict::None;
     // A loss during the verdict ends its routine: a right code still opens the lock, a wrong one
     // leaves it blank and taking keys, so the revived player finds it solved or playable.
     switch (std::exchange(verdict_, Verdict::None)) {

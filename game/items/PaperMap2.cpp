@@ -47,7 +47,7 @@ void PaperMap2::SetPaperMap2() { StartRoutine(IePaper(), "SetPaperMap2"); }
 
 void PaperMap2::OnDisable() {
     Items::OnDisable();
-    if (!std::exchange(ending_, false)) return;
+    if (!std::exchange(ending_, false) || gameObject()->isDestroyPending()) return;
     // A loss cut the ending short: it has not been won, so the revived player finds the paper
     // where it was and can read it again.
     if (engine::BoxCollider* box = boxCollider.get()) box->SetEnabled(true);

@@ -183,7 +183,7 @@ engine::Routine EnemyController::IeWaitMovePath() {
 
 void EnemyController::OnDisable() {
     // A loss during the half-second wait would leave the monster standing for good.
-    if (pathWaitPending_) MoveOnPath();
+    if (pathWaitPending_ && !gameObject()->isDestroyPending()) MoveOnPath();
 }
 
 void EnemyController::MoveOnPath() {

@@ -26,7 +26,7 @@ engine::Routine SetThudra::IEAnimRun() {
 
 void SetThudra::OnDisable() {
     // A loss in the second before the run still sets the monster running after the revive.
-    if (runPending_) Run();
+    if (runPending_ && !gameObject()->isDestroyPending()) Run();
 }
 
 void SetThudra::Run() {
