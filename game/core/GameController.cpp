@@ -12,6 +12,7 @@
 #include "game/services/ManagerAds.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoseUI.h"
+#include "game/ui/PausePopup.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
 
@@ -179,6 +180,24 @@ bool GameController::LossAwaitingRevive() const {
     UIManager* ui = UIManager::ins.get();
     const LoseUI* lose = ui ? ui->loseUI.get() : nullptr;
     return loseGame || (lose && lose->gameObject()->activeInHierarchy());
+}
+
+void GameController::OfferRewardsAgain() {
+    StopRoutine("OfferRewardsAgain");
+    StartRoutine(RewardsAgain(), "OfferRewardsAgain");
+}
+
+engine::Routine GameController::RewardsAgain() {
+    auto pauseShown = [] {
+        PopupManager* pm = PopupManager::ins.get();
+        PausePopup* pause = pm ? pm->pausePopup.get() : nullptr;
+        return pause && pause->gameObject()->activeInHierarchy();
+    };
+    // The next frame at the earliest: whatever put the offer away finishes first.
+    do co_await engine::NextFrame{};
+    while (LossAwaitingRevive() || pauseShown());
+    if (!inGame || showRewards) co_return;
+    if (PopupManager* pm = PopupManager::ins.get()) pm->ShowPopup(PopupUI::ItemRewards);
 }
 
 engine::Routine GameController::ShowRewardsOfferInPlay() {

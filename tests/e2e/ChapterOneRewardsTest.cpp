@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameSceneFixture.h"
+#include "app/common/PauseKey.h"
 #include "engine/nav/DestinationSetter.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameController.h"
@@ -74,6 +75,41 @@ TEST_F(ChapterOneRewardsTest, AnOfferThatComesDueDuringALossComesAfterTheReviveN
         EXPECT_TRUE(gc->inGame);
         ASSERT_TRUE(Steps(R"({"tap": "ItemRewards/Panel/NoThanks"}, {"waitControls": true})"));
         gc->showRewards = true;  // the refusal re-arms the repeated offer; this case is done
+    }
+    EXPECT_FALSE(overTheLoseScreen);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(ChapterOneRewardsTest, AnOfferPutAwayUnansweredComesBackOncePlayIsFree) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    ASSERT_TRUE(InPlay());
+    app::PauseKey::Install(*world);
+    bool overTheLoseScreen = false;
+    Watch([&](double) {
+        if (Active("ItemRewards") && (Active("Lose") || Active("Pause"))) overTheLoseScreen = true;
+    });
+    struct Case {
+        const char* away;
+        std::string steps;  // from the open offer back to play
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"the pause popup over it", R"({"key": "Escape"}, {"waitScreen": "Pause", "timeout": 2}, {"waitSeconds": 2},
+                                       {"tap": "Pause/Resume"})",
+         [] {}},
+        {"a kill", R"({"waitScreen": "LoseUI", "timeout": 10}, {"waitSeconds": 2}, {"tap": "Lose/Revive"},
+                      {"watchAd": true}, {"waitScreen": "GamePlay", "timeout": 10})",
+         [this] { CaughtByTheBlueMonster(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.away);
+        gc->TimeShowPoupRewardsBox(3, 0);
+        ASSERT_TRUE(Steps(R"({"waitScreen": "ItemRewards", "timeout": 15})"));
+        c.before();
+        ASSERT_TRUE(Steps(c.steps));
+        ASSERT_TRUE(Steps(R"({"waitScreen": "ItemRewards", "timeout": 2})")) << "the offer was lost";
+        ASSERT_TRUE(Steps(R"({"tap": "ItemRewards/Panel/NoThanks"}, {"waitSeconds": 1})"));
+        EXPECT_FALSE(Active("ItemRewards")) << "an answered offer stays away";
     }
     EXPECT_FALSE(overTheLoseScreen);
     EXPECT_EQ(Errors(), "");
