@@ -28,6 +28,8 @@
 #include "game/monsters/EnemyController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
+#include "game/text/TextKeys.h"
+#include "game/text/TextTable.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/TutorialController.h"
 
@@ -587,7 +589,7 @@ void SelectionManager::ShowRewardsDoor(engine::Ref<Items> itemRef) {
             SaveItemFutile* record = gm->dataItemFutile[i].get();
             if (record) ShowToyRecord(i, record->number, false, record->number >= 1);
         }
-        mc->SetToysText(std::to_string(Prefs::SAVE_TOYS) + "/" + std::to_string(toysMax) + "Toys");
+        mc->SetToysText(Texts::Format(TextKeys::ToyCounter, {std::to_string(Prefs::SAVE_TOYS), std::to_string(toysMax)}));
         go->SetActive(false);
         return;
     }
