@@ -1,6 +1,7 @@
 // The content checker: loads every scene, template, piece and asset recipe under a content
-// folder, runs the named content checks on every template, prints each fault as
-// "file: JSON path: reason" and a one-line summary. Exit status 0 only when all of it loads.
+// folder, runs the named content checks on every template, reads the config files as the game
+// does, prints each fault as "file: JSON path: reason" and a one-line summary. Exit status 0
+// only when all of it loads.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,8 @@
 #include "engine/data/ContentChecker.h"
 #include "engine/data/ContentLibrary.h"
 #include "engine/scene/World.h"
+#include "engine/sdk/ConfigCheck.h"
+#include "game/services/RemoteConfigReader.h"
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
@@ -27,6 +30,9 @@ int main(int argc, char** argv) {
     content.SetRoot(dir);
     engine::ContentErrors errors;
     engine::ContentCheckSummary summary = engine::CheckContent(content, errors);
+    using game::RemoteConfigReader;
+    summary.configs = engine::CheckConfigFiles(
+        content.source(), errors, {{RemoteConfigReader::kTimeShowAdsKey, 1, RemoteConfigReader::kMaxTimeShowAds}});
 
     for (const std::string& line : errors.lines()) std::printf("%s\n", line.c_str());
     std::printf("shiverhall-check: %s\n", summary.Line(errors.size()).c_str());

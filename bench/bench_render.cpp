@@ -109,8 +109,9 @@ std::shared_ptr<Material> MakeMaterial(int i) {
 }
 
 // A dim, fogged room: floor, four walls, 200 props in a grid around the camera, `lamps`
-// point lights, one label, and a HUD.
-void BuildRoom(World& world, int lamps) {
+// point lights, one label, and a HUD. With `indicators` every prop carries a lamp in material
+// slot 1 and the prop nearest the camera is highlighted.
+void BuildRoom(World& world, int lamps, bool indicators = false) {
     RenderSettings& s = RenderWorld::Of(world).settings;
     s.ambientLight = Color(0.06f, 0.06f, 0.08f);
     s.fog = true;
@@ -136,6 +137,8 @@ void BuildRoom(World& world, int lamps) {
 
     std::vector<std::shared_ptr<Material>> materials;
     for (int i = 0; i < 12; ++i) materials.push_back(MakeMaterial(i));
+    auto lampLight = std::make_shared<Material>();
+    lampLight->SetColor(Material::kEmissionColor, Color::green());
     auto place = [&](const char* name, PrimitiveMesh mesh, glm::vec3 p, glm::vec3 scale, int material) {
         GameObject* go = world.CreateObject(name);
         go->transform.SetPosition(p);
@@ -143,6 +146,7 @@ void BuildRoom(World& world, int lamps) {
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = mesh;
         r->sharedMaterials.emplace_back(materials[static_cast<size_t>(material)]);
+        return r;
     };
     place("Floor", PrimitiveMesh::Plane, {0, 0, 0}, {2, 1, 2}, 0);
     place("WallN", PrimitiveMesh::Box, {0, 2, 10}, {20, 4, 0.2f}, 1);
@@ -154,7 +158,10 @@ void BuildRoom(World& world, int lamps) {
     for (int i = 0; i < 195; ++i) {
         const float x = -9 + static_cast<float>(i % 15) * 1.3f, z = -6 + static_cast<float>(i / 15) * 1.2f;
         const float h = 0.3f + 0.1f * static_cast<float>(i % 5);
-        place("Prop", kinds[i % 4], {x, h, z}, {0.5f, h, 0.5f}, 3 + i % 9);
+        MeshRenderer* prop = place("Prop", kinds[i % 4], {x, h, z}, {0.5f, h, 0.5f}, 3 + i % 9);
+        if (!indicators) continue;
+        prop->sharedMaterials.emplace_back(lampLight);
+        prop->highlighted = i == 7;  // front row, middle: in view and near
     }
     GameObject* label = world.CreateObject("Label");
     label->transform.SetPosition({0, 3, 9.8f});
@@ -191,7 +198,7 @@ void BM_RenderRoom(benchmark::State& state) {
     if (!HaveContext(state)) return;
     World world;
     GlRenderBackend& backend = InstallBackend(world, static_cast<float>(state.range(1)) / 100.0f);
-    BuildRoom(world, static_cast<int>(state.range(0)));
+    BuildRoom(world, static_cast<int>(state.range(0)), state.range(2) != 0);
     TimeFrames(state, world, backend);
 }
 
@@ -305,7 +312,17 @@ void BM_RenderChapters(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderChapters)->Arg(100)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderRoom)->Args({6, 100})->Args({6, 50})->Args({0, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// Args: point lights, render scale in percent, lamps in slot 1 and one highlighted prop.
+BENCHMARK(BM_RenderRoom)
+    ->Args({6, 100, 0})
+    ->Args({6, 50, 0})
+    ->Args({0, 100, 0})
+    ->Args({0, 100, 1})
+    ->Args({0, 50, 0})
+    ->Args({0, 50, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -88,10 +88,19 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
         } else if (a == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return std::nullopt;
+            // An empty name would quietly mean the player's own folder.
+            if (!*v) {
+                error = "--data-dir needs a folder name";
+                return std::nullopt;
+            }
             o.dataDir = std::filesystem::path(v);
         } else if (a == "--content") {
             const char* v = value("--content");
             if (!v) return std::nullopt;
+            if (!*v) {
+                error = "--content needs a folder name";
+                return std::nullopt;
+            }
             o.contentDir = std::filesystem::path(v);
         } else {
             o.rest.push_back(a);

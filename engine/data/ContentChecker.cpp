@@ -18,7 +18,8 @@ std::string NameUnder(const std::string& file, const std::string& folder) {
 std::string ContentCheckSummary::Line(size_t errorCount) const {
     return Count(scenes + templates + pieces, "file", "files") + " (" + Count(scenes, "scene", "scenes") + ", " +
            Count(templates, "template", "templates") + ", " + Count(pieces, "piece", "pieces") + "), " +
-           Count(assets, "asset", "assets") + ", " + Count(checks, "check", "checks") + ": " +
+           Count(assets, "asset", "assets") + ", " + Count(checks, "check", "checks") +
+           (configs > 0 ? ", " + Count(configs, "config file", "config files") : std::string()) + ": " +
            Count(static_cast<int>(errorCount), "error", "errors");
 }
 

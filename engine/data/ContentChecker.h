@@ -19,7 +19,10 @@ struct ContentCheckSummary {
     int pieces = 0;
     int assets = 0;
     int checks = 0;
-    /// "12 files (2 scenes, 3 templates, 4 pieces, 3 assets), 1 check: 0 errors".
+    /// Config files read by the caller (the checker itself does not read them).
+    int configs = 0;
+    /// "12 files (2 scenes, 3 templates, 4 pieces), 3 assets, 1 check: 0 errors"; with config
+    /// files, ", 3 config files" follows the checks.
     std::string Line(size_t errorCount) const;
 };
 

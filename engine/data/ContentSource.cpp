@@ -1,10 +1,81 @@
 #include "engine/data/ContentSource.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace engine {
+
+std::string TooLargeReason(size_t maxBytes) {
+    if (maxBytes >= (1u << 20) && maxBytes % (1u << 20) == 0) return "larger than " + std::to_string(maxBytes >> 20) + " MiB";
+    return "larger than " + std::to_string(maxBytes) + " bytes";
+}
+
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& whyNot,
+                                           bool* missing) {
+    if (missing) *missing = false;
+    // Non-blocking, so a FIFO with no writer cannot hold the open; the type is then checked on
+    // what was opened, not on the name (a link may be swapped in between).
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) {
+            if (missing) *missing = true;
+            whyNot = "no such file";
+        } else if (err == EISDIR) {
+            whyNot = "is a directory";
+        } else {
+            whyNot = std::string("cannot be read: ") + std::strerror(err);
+        }
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        whyNot = std::string("cannot be read: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        whyNot = "is a directory";
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        whyNot = "not a regular file (a device, FIFO or socket)";
+        return std::nullopt;
+    }
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes) {
+        whyNot = TooLargeReason(maxBytes);
+        return std::nullopt;
+    }
+    // One byte more than allowed is asked for, so a file that grew since fstat is caught.
+    std::string bytes(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            whyNot = std::string("cannot be read: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+        if (got > maxBytes) {
+            whyNot = TooLargeReason(maxBytes);
+            return std::nullopt;
+        }
+        if (got == bytes.size()) bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+    }
+    bytes.resize(got);
+    return bytes;
+}
 
 bool IsSafeContentName(std::string_view name) {
     if (name.empty() || name.size() > 200) return false;
@@ -29,28 +100,7 @@ std::optional<std::string> DirectorySource::Read(std::string_view path, std::str
         whyNot = "not a content path";
         return std::nullopt;
     }
-    std::filesystem::path full = root_ / std::filesystem::path(std::string(path));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) {
-        whyNot = "no such file";
-        return std::nullopt;
-    }
-    auto size = std::filesystem::file_size(full, ec);
-    if (ec) {
-        whyNot = "cannot be read: " + ec.message();
-        return std::nullopt;
-    }
-    if (size > kMaxContentFileBytes) {
-        whyNot = "larger than " + std::to_string(kMaxContentFileBytes >> 20) + " MiB";
-        return std::nullopt;
-    }
-    std::ifstream in(full, std::ios::binary);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        whyNot = "cannot be read";
-        return std::nullopt;
-    }
-    return bytes;
+    return ReadRegularFile(root_ / std::filesystem::path(std::string(path)), kMaxContentFileBytes, whyNot);
 }
 
 std::vector<std::string> DirectorySource::List(std::string_view folder) const {
@@ -74,7 +124,7 @@ std::optional<std::string> MemorySource::Read(std::string_view path, std::string
         return std::nullopt;
     }
     if (it->second.size() > kMaxContentFileBytes) {
-        whyNot = "larger than " + std::to_string(kMaxContentFileBytes >> 20) + " MiB";
+        whyNot = TooLargeReason(kMaxContentFileBytes);
         return std::nullopt;
     }
     return it->second;

@@ -12,8 +12,17 @@
 
 namespace engine {
 
-/// Largest content file the loader reads.
+/// Largest content file the loaders read (scenes, pieces, configuration, bot routes).
 inline constexpr size_t kMaxContentFileBytes = 8u << 20;
+
+/// The bytes of a regular file of at most maxBytes; nullopt with why ("no such file", "is a
+/// directory", "not a regular file", "larger than ...", "cannot be read: ..."). Never opens a
+/// FIFO or device for reading and never reads past maxBytes, whatever the file turns into
+/// between the check and the read. `missing` tells a file that is not there.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& whyNot,
+                                           bool* missing = nullptr);
+/// "larger than 8 MiB" / "larger than 65536 bytes".
+std::string TooLargeReason(size_t maxBytes);
 
 /// Read access to the content files.
 class ContentSource {

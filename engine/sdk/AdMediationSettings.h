@@ -3,22 +3,22 @@
 // network behaves. Read once, when the world's AdMediationService is first used, from the
 // content file config/AdMediation.json. Keys live only there (never in code, never logged).
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine {
 
+class ContentErrors;
 class ContentSource;
 
 /// The content path of the settings file.
 inline constexpr const char* kAdMediationSettingsFile = "config/AdMediation.json";
 
 struct AdMediationSettings {
-    /// Application keys by platform; empty until read from the settings file.
+    /// Application keys by platform; the phone keys are empty until read from the settings file.
     std::string appKeyAndroid;
     std::string appKeyIOS;
-    std::string appKeyUnexpected;
+    std::string appKeyUnexpected = "unexpected_platform";
 
     // --- the simulated network ---
     /// Share of loads that get an advertisement (0..1).
@@ -39,11 +39,12 @@ struct AdMediationSettings {
     /// The network named in impressions.
     std::string networkName = "local";
 
-    /// Reads the settings from JSON text; nullopt with why when the text is malformed, names
-    /// an unknown setting or holds a value out of range.
-    static std::optional<AdMediationSettings> Parse(std::string_view json, std::string& whyNot);
-    /// Reads the settings file from content; on any fault logs one error line (naming the
-    /// file, never a key) and returns the defaults, which have no keys.
+    /// Reads the settings from JSON text over the defaults. Each fault (malformed text, an
+    /// unknown setting, a value of the wrong type or out of range) is one "file: path: reason"
+    /// line in errors and leaves that setting at its default; the lines never quote a value.
+    static AdMediationSettings Read(std::string_view json, std::string_view file, ContentErrors& errors);
+    /// Reads the settings file from content; each fault is one error line and keeps that
+    /// setting's default, so one bad value does not switch advertisements off.
     static AdMediationSettings Load(const ContentSource& source);
 };
 

@@ -95,9 +95,16 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
     HttpResponse r;
     if (!IsHttpUrl(request.url)) {
         r.outcome = HttpOutcome::Refused;
-        r.error = "only http and https URLs are allowed";
+        r.error = "only http and https URLs without control characters are allowed";
         return r;
     }
+    for (const std::string& h : request.headers)
+        if (HasControlCharacter(h)) {
+            // A line break would let a header value add headers (or a body) of its own.
+            r.outcome = HttpOutcome::Refused;
+            r.error = "a header holds a control character; nothing was sent";
+            return r;
+        }
     std::unique_ptr<CURL, EasyDeleter> c(curl_easy_init());
     if (!c) {
         r.error = "cannot create a transfer";
@@ -195,9 +202,15 @@ std::string UrlScheme(std::string_view url) {
     return std::isalpha(static_cast<unsigned char>(scheme[0])) ? scheme : std::string();
 }
 
+bool HasControlCharacter(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
 bool IsHttpUrl(std::string_view url) {
     const std::string s = UrlScheme(url);
-    return (s == "http" || s == "https") && url.substr(s.size()).starts_with("://");
+    return (s == "http" || s == "https") && url.substr(s.size()).starts_with("://") && !HasControlCharacter(url);
 }
 
 std::string RedactUrl(std::string_view url) {

@@ -3,7 +3,7 @@
 // implementation on libcurl; tests talk to a loopback server through the same one.
 //
 // What every request gets, whatever the caller asks: http and https only (no redirects, so
-// a redirect cannot switch scheme or host), TLS peer and host verification on, a total and a
+// a redirect cannot switch scheme or host), no control character in the URL or a header, TLS peer and host verification on, a total and a
 // connect timeout, a cap on the response size, and an abort flag the owner can raise to end
 // a transfer at once (shutdown).
 #include <atomic>
@@ -74,9 +74,12 @@ public:
     bool CanConnect(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel) override;
 };
 
+/// True when the text holds a byte below 0x20 or 0x7f: such text is refused wherever it could
+/// reach an HTTP header or a URL (a CR LF in a key would start a header of its own).
+bool HasControlCharacter(std::string_view text);
 /// The URL's scheme in lower case ("https"), or "" when it has none.
 std::string UrlScheme(std::string_view url);
-/// True for an http:// or https:// URL.
+/// True for an http:// or https:// URL without control characters.
 bool IsHttpUrl(std::string_view url);
 /// The URL without user info, query and fragment, for log lines.
 std::string RedactUrl(std::string_view url);

@@ -129,7 +129,8 @@ RemoteConfig::Owner RemoteConfig::OwnerOf(const Component* c) const {
 
 void RemoteConfig::Call(Owner owner, const char* what, const std::function<void()>& fn) {
     const Component* c = owner.present ? world_.ResolveComponent(owner.handle) : nullptr;
-    if (owner.present && !c) return;  // the component that asked is gone
+    // The component that asked is gone, or going at the end of this frame.
+    if (owner.present && (!c || c->isDestroyPending() || c->gameObject()->isDestroyPending())) return;
     world_.Guard(c, what, fn);
 }
 
@@ -343,7 +344,10 @@ void RemoteConfig::ActivateAsync(const Component* owner, std::function<void(bool
 std::optional<int64_t> RemoteConfig::FindLong(std::string_view key) const {
     const auto it = state_.active.find(key);
     if (it == state_.active.end()) return std::nullopt;
-    const nlohmann::json& v = *it;
+    return RemoteWholeNumber(*it);
+}
+
+std::optional<int64_t> RemoteWholeNumber(const nlohmann::json& v) {
     if (v.is_number_unsigned()) {
         const auto u = v.get<uint64_t>();
         if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;

@@ -63,7 +63,8 @@ struct RemoteConfigOptions {
     std::string url;
     /// Bearer token for http(s) endpoints; never logged.
     std::string key;
-    /// file:// URLs may point inside these folders only ("{content}", "{data}" name them).
+    /// file:// URLs may point inside the content folder, or at the cache in the data folder
+    /// ("{content}", "{data}" name them).
     std::filesystem::path contentDir;
     /// Also where the cache lives; empty: no cache (values last for this run only).
     std::filesystem::path dataDir;
@@ -82,6 +83,10 @@ struct RemoteConfigOptions {
                                             const std::filesystem::path& contentDir,
                                             const std::filesystem::path& dataDir);
 };
+
+/// A remote value as a 64-bit integer (a JSON integer, a float with no fraction, or a string
+/// of decimal digits); nullopt for anything else.
+std::optional<int64_t> RemoteWholeNumber(const nlohmann::json& value);
 
 class RemoteConfig final : public WorldService {
 public:
@@ -121,8 +126,7 @@ public:
 
     /// The active value as a 64-bit integer; 0 when the key has no integer value.
     int64_t GetLong(std::string_view key) const { return FindLong(key).value_or(0); }
-    /// The active value when it is an integer (a JSON integer, a float with no fraction, or a
-    /// string of decimal digits); nullopt when absent or anything else.
+    /// The active value when it is a whole number (RemoteWholeNumber); nullopt otherwise.
     std::optional<int64_t> FindLong(std::string_view key) const;
 
     /// Fetches that went to the network this run.

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/sdk/RemoteConfigStore.h"
 #include "engine/sdk/ServiceFiles.h"
 
 namespace engine {
@@ -43,6 +44,24 @@ std::optional<fs::path> Resolve(const fs::path& p) {
     fs::path r = fs::weakly_canonical(p, ec);
     if (ec) return std::nullopt;
     return r;
+}
+
+// The data folder holds the player's own files: the service settings with their keys, the
+// store, the logs. Of those only the service's own cache may serve as the document; a URL
+// naming any other would copy that file into the cache. Content wins only where it lies
+// inside the data folder.
+bool AllowedFile(const fs::path& file, const fs::path& contentDir, const fs::path& dataDir, std::string& why) {
+    const bool inContent = IsInsideFolder(file, contentDir);
+    if (IsInsideFolder(file, dataDir) && !(inContent && IsInsideFolder(contentDir, dataDir))) {
+        const auto resolved = Resolve(file);
+        const auto cache = Resolve(dataDir / kRemoteConfigCacheFile);
+        if (resolved && cache && *resolved == *cache) return true;
+        why = "points into the data folder, where only its own cache may be read; refused";
+        return false;
+    }
+    if (inContent) return true;
+    why = "points outside the content and data folders; refused";
+    return false;
 }
 
 }  // namespace
@@ -121,8 +140,9 @@ std::shared_ptr<const RemoteConfigSource> RemoteConfigSource::Create(const std::
         return nullptr;
     }
     const fs::path file = fs::path(*decoded).lexically_normal();
-    if (!IsInsideFolder(file, contentDir) && !IsInsideFolder(file, dataDir)) {
-        whyNot = "the file URL \"" + s->display_ + "\" points outside the content and data folders; refused";
+    std::string why;
+    if (!AllowedFile(file, contentDir, dataDir, why)) {
+        whyNot = "the file URL \"" + s->display_ + "\" " + why;
         return nullptr;
     }
     s->file_ = file;
@@ -140,11 +160,11 @@ SourceRead RemoteConfigSource::Read(const std::atomic<bool>& cancel) const {
     }
     if (file_) {
         // Checked again: a link inside the folder may have been changed since configuration.
-        if (!IsInsideFolder(*file_, roots_[0]) && !IsInsideFolder(*file_, roots_[1])) {
-            r.error = display_ + " now points outside the content and data folders; refused";
+        std::string why;
+        if (!AllowedFile(*file_, roots_[0], roots_[1], why)) {
+            r.error = display_ + " now " + why;
             return r;
         }
-        std::string why;
         auto body = ReadSmallFile(*file_, limits_.maxBytes, why);
         if (!body) {
             r.error = why;

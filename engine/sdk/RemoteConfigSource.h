@@ -35,8 +35,10 @@ struct SourceLimits {
 class RemoteConfigSource {
 public:
     /// Checks the URL: http, https or file only; "{content}" and "{data}" at the start of a
-    /// file URL's path stand for those folders; a file must lie inside one of them (after
-    /// resolving "..", symbolic links and percent escapes). nullptr with why otherwise.
+    /// file URL's path stand for those folders; a file must lie inside the content folder, or
+    /// be the data folder's remote-configuration cache (after resolving "..", symbolic links
+    /// and percent escapes): the rest of the data folder is the player's own. nullptr with why
+    /// otherwise.
     static std::shared_ptr<const RemoteConfigSource> Create(const std::string& url,
                                                             const std::filesystem::path& contentDir,
                                                             const std::filesystem::path& dataDir, SourceLimits limits,

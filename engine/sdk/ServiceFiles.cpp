@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
+
+#include "engine/data/ContentSource.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -47,24 +48,9 @@ bool WriteFileAtomically(const fs::path& file, const std::string& text, std::str
 }
 
 std::optional<std::string> ReadSmallFile(const fs::path& file, size_t maxBytes, std::string& error, bool* missing) {
-    if (missing) *missing = false;
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec) {
-        if (missing) *missing = ec == std::errc::no_such_file_or_directory;
-        error = "cannot read " + file.string() + ": " + ec.message();
-        return std::nullopt;
-    }
-    if (size > maxBytes) {
-        error = file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        error = "cannot read " + file.string();
-        return std::nullopt;
-    }
+    std::string why;
+    auto bytes = ReadRegularFile(file, maxBytes, why, missing);
+    if (!bytes) error = "cannot read " + file.string() + ": " + why;
     return bytes;
 }
 

@@ -33,9 +33,12 @@ struct Field {
     std::function<bool(const Json&, std::string&)> take;
 };
 
+// Text settings are keys, URLs and ids sent to services: none may hold a control character.
 Field Text(const char* name, std::string& out) {
     return {name, [&out](const Json& v, std::string& why) {
                 if (!v.is_string()) return Fail(why, "must be a string");
+                if (HasControlCharacter(v.get_ref<const std::string&>()))
+                    return Fail(why, "must not hold control characters (a line break would split an HTTP header)");
                 out = v.get<std::string>();
                 return true;
             }};
@@ -97,7 +100,7 @@ std::filesystem::path& DataDirSlot() {
 
 }  // namespace
 
-void ServiceSettings::Apply(std::string_view text, std::string_view file, ContentErrors& errors) {
+std::shared_ptr<const Json> ParseSettingsJson(std::string_view text, std::string_view file, ContentErrors& errors) {
     ContentErrors parseErrors;
     auto doc = ParseContentJson(text, file, parseErrors);
     for (const std::string& line : parseErrors.lines()) {
@@ -110,6 +113,11 @@ void ServiceSettings::Apply(std::string_view text, std::string_view file, Conten
         reason = reason.substr(0, reason.find("; last read:"));
         errors.Add(file, path == "/" ? "" : path, reason);
     }
+    return doc;
+}
+
+void ServiceSettings::Apply(std::string_view text, std::string_view file, ContentErrors& errors) {
+    auto doc = ParseSettingsJson(text, file, errors);
     if (!doc) return;
     if (!doc->is_object()) {
         errors.Add(file, "", "must be an object");

@@ -6,14 +6,22 @@
 // keys are never written to a log.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/data/ContentErrors.h"
+#include "engine/data/ContentJson.h"
+#include "engine/sdk/HttpClient.h"
 
 namespace engine {
 
 class ContentSource;
 class World;
+
+/// A settings document parsed like content, with the parser's quote of what it last read left
+/// out of the error lines (it may be part of a key).
+std::shared_ptr<const Json> ParseSettingsJson(std::string_view text, std::string_view file, ContentErrors& errors);
 
 /// The content path of the shipped settings.
 inline constexpr const char* kServiceSettingsFile = "config/Services.json";

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -36,7 +37,29 @@ constexpr std::array<const char*, 3> kExpectedColumns = {"key TEXT notnull pk", 
 constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
 constexpr const char* kMemoryName = ":memory:";
 
-enum Kind : int { kKindInt = 0, kKindFloat = 1 };
+enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindMark = 2 };
+// The mark's row: no key the game writes starts with a control character.
+constexpr std::string_view kMarkKey = "\x01store-mark";
+
+struct Mark {
+    std::uint64_t id = 0;
+    std::uint64_t commits = 0;
+};
+// 16 bytes, big-endian: the id, then the commit number.
+bool DecodeMark(const void* blob, int bytes, Mark* mark) {
+    if (blob == nullptr || bytes != 16) return false;
+    const auto* p = static_cast<const unsigned char*>(blob);
+    mark->id = mark->commits = 0;
+    for (int i = 0; i < 8; ++i) mark->id = (mark->id << 8) | p[i];
+    for (int i = 8; i < 16; ++i) mark->commits = (mark->commits << 8) | p[i];
+    return true;
+}
+std::array<unsigned char, 16> EncodeMark(const Mark& mark) {
+    std::array<unsigned char, 16> out{};
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(mark.id >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i) out[8 + i] = static_cast<unsigned char>(mark.commits >> (56 - 8 * i));
+    return out;
+}
 
 enum class Verdict { Ok, NotAStore, Failed };
 struct Outcome {
@@ -225,6 +248,130 @@ bool HasFrames(const fs::path& wal) {
     return !ec && size > 32;
 }
 
+// What a database image says about itself, read from a private in-memory copy.
+enum class ImageState { Unsound, Unmarked, Marked };
+ImageState ReadImageMark(std::vector<unsigned char> image, Mark* mark) {
+    if (image.size() < 100) return ImageState::Unsound;
+    // Read as a rollback database: the image comes without its log.
+    if (image[18] == 2 && image[19] == 2) image[18] = image[19] = 1;
+    if (!KnownFileFormat(image.data())) return ImageState::Unsound;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(kMemoryName, &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        return ImageState::Unsound;
+    }
+    Db db(raw);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (copy == nullptr) return ImageState::Unsound;
+    std::memcpy(copy, image.data(), image.size());
+    const auto size = static_cast<sqlite3_int64>(image.size());
+    if (sqlite3_deserialize(raw, "main", copy, size, size, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
+        SQLITE_OK)
+        return ImageState::Unsound;
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    std::string error, check;
+    if (Query(raw, "PRAGMA integrity_check", [&](sqlite3_stmt* st) { check += Text(st, 0); }, &error) != SQLITE_OK ||
+        check != "ok")
+        return ImageState::Unsound;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw, "SELECT value FROM kv WHERE key = ?1 AND kind = 2", -1, &st, nullptr) != SQLITE_OK)
+        return ImageState::Unmarked;
+    Stmt select(st);
+    BindKey(st, kMarkKey);
+    if (sqlite3_step(st) != SQLITE_ROW) return ImageState::Unmarked;
+    return DecodeMark(sqlite3_column_blob(st, 0), sqlite3_column_bytes(st, 0), mark) ? ImageState::Marked
+                                                                                     : ImageState::Unmarked;
+}
+
+bool ReadWhole(const fs::path& file, std::size_t limit, std::vector<unsigned char>* bytes) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > limit) return false;
+    std::ifstream in(file, std::ios::binary);
+    bytes->resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(size));
+    return static_cast<bool>(in);
+}
+
+// The database as SQLite would read it with the log: every frame up to the last valid commit
+// (same salts as the log's header, an unbroken checksum chain) laid over the file's pages.
+// False when the log holds no commit at all, which SQLite would then ignore.
+bool ReplayWal(const std::vector<unsigned char>& main, const std::vector<unsigned char>& wal,
+               std::vector<unsigned char>* image) {
+    if (wal.size() < 32) return false;
+    const std::uint32_t magic = ReadU32(&wal[0], true);
+    const bool bigEndianSums = (magic & 1u) != 0;
+    const std::uint32_t pageSize = ReadU32(&wal[8], true);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
+    std::uint32_t s0 = ReadU32(&wal[24], true), s1 = ReadU32(&wal[28], true);
+    const auto sum = [&](const unsigned char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; i += 8) {
+            s0 += ReadU32(p + i, bigEndianSums) + s1;
+            s1 += ReadU32(p + i + 4, bigEndianSums) + s0;
+        }
+    };
+    std::vector<std::pair<std::uint32_t, std::size_t>> frames;  // page number, offset of its data
+    std::size_t committed = 0;
+    std::uint32_t pages = 0;
+    for (std::size_t at = 32; at + 24 + pageSize <= wal.size(); at += 24 + pageSize) {
+        const unsigned char* f = &wal[at];
+        if (std::memcmp(f + 8, &wal[16], 8) != 0) break;
+        sum(f, 8);
+        sum(f + 24, pageSize);
+        if (s0 != ReadU32(f + 16, true) || s1 != ReadU32(f + 20, true)) break;
+        const std::uint32_t pgno = ReadU32(f, true);
+        if (pgno == 0) break;
+        frames.emplace_back(pgno, at + 24);
+        if (const std::uint32_t size = ReadU32(f + 4, true); size != 0) {
+            committed = frames.size();
+            pages = size;
+        }
+    }
+    if (committed == 0) return false;
+    *image = main;
+    image->resize(std::size_t{pages} * pageSize, 0);
+    for (std::size_t i = 0; i < committed; ++i) {
+        const auto [pgno, data] = frames[i];
+        if (pgno <= pages) std::memcpy(image->data() + std::size_t{pgno - 1} * pageSize, &wal[data], pageSize);
+    }
+    return true;
+}
+
+// A log belongs to the file when it carries the file's own mark, as new or newer. A log that
+// would take the store back (older than the file) or put another store's pages into it does
+// not. Where the file alone cannot be judged (empty, unmarked, or caught mid-checkpoint), the
+// log is left to SQLite as before.
+bool WalDoesNotBelong(const fs::path& file, const fs::path& wal, std::string* why) {
+    constexpr std::size_t kLimit = 64u << 20;
+    std::vector<unsigned char> main, log, replayed;
+    if (!HasFrames(wal) || !ReadWhole(file, kLimit, &main) || main.empty() || !ReadWhole(wal, kLimit, &log))
+        return false;
+    if (!ReplayWal(main, log, &replayed)) return false;
+    Mark own, logged;
+    if (ReadImageMark(main, &own) != ImageState::Marked) return false;
+    switch (ReadImageMark(std::move(replayed), &logged)) {
+        case ImageState::Unsound:
+            *why = "it would damage the database";
+            return true;
+        case ImageState::Unmarked:
+            *why = "it is not this store's";
+            return true;
+        case ImageState::Marked:
+            break;
+    }
+    if (logged.id != own.id) {
+        *why = "it belongs to another store";
+        return true;
+    }
+    if (logged.commits < own.commits) {
+        *why = "it is older than the database (commit " + std::to_string(logged.commits) + " against " +
+               std::to_string(own.commits) + ")";
+        return true;
+    }
+    return false;
+}
+
 bool Exists(const fs::path& p) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(p, ec);
@@ -392,6 +539,12 @@ struct KeyValueStore::Internals {
         }
         rc = Query(h, "SELECT key, kind, value FROM kv", [&](sqlite3_stmt* st) { store->LoadRow(st); }, &error);
         if (rc != SQLITE_OK) return Classify(rc, error);
+        store->marked_ = onDisk;
+        // A store from before marks were written gets its id with its next commit.
+        while (onDisk && store->markId_ == 0) {
+            std::random_device rd;
+            store->markId_ = (std::uint64_t{rd()} << 32) | rd();
+        }
 
         sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         *created = empty;
@@ -449,6 +602,27 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, OpenRep
         if (rc != SQLITE_OK) return Failed("opening: " + ErrorText(raw, rc));
         return Internals::Adopt(std::move(db), file.string(), true, out, &r.created);
     };
+
+    // Before SQLite sees it: opening would replay such a log into the file for good.
+    const fs::path wal = WithSuffix(file, "-wal");
+    std::string why;
+    if (CheckMainHeader(file).verdict == Verdict::Ok && CheckWalHeader(wal).verdict == Verdict::Ok &&
+        WalDoesNotBelong(file, wal, &why)) {
+        const fs::path dated = SetAsideName(file, std::chrono::system_clock::now());
+        const fs::path to = WithSuffix(dated, "-wal");
+        std::error_code ec;
+        fs::rename(wal, to, ec);
+        if (ec) {
+            r.reason = "its write-ahead log does not belong to it (" + why + ") and cannot be moved aside: " + ec.message();
+            Debug::LogError("store: cannot open " + Quoted(file) + ": " + r.reason + "; the files are left as they are");
+            return nullptr;
+        }
+        if (Exists(WithSuffix(file, "-shm"))) fs::rename(WithSuffix(file, "-shm"), WithSuffix(dated, "-shm"), ec);
+        r.walSetAside = true;
+        r.walSetAsidePath = to;
+        Debug::LogError("store: the write-ahead log " + Quoted(wal) + " does not belong to " + Quoted(file) + " (" +
+                        why + "); moved it to " + Quoted(to) + " and kept the database's own values");
+    }
 
     std::unique_ptr<KeyValueStore> store;
     Outcome outcome = attempt(&store);
@@ -530,6 +704,13 @@ void KeyValueStore::LoadRow(sqlite3_stmt* st) {
     std::string key = Text(st, 0);
     const int kind = sqlite3_column_int(st, 1);
     const int type = sqlite3_column_type(st, 2);
+    Mark mark;
+    if (kind == kKindMark && key == kMarkKey && type == SQLITE_BLOB &&
+        DecodeMark(sqlite3_column_blob(st, 2), sqlite3_column_bytes(st, 2), &mark)) {
+        markId_ = mark.id;
+        markCommits_ = mark.commits;
+        return;
+    }
     if (kind == kKindInt && type == SQLITE_INTEGER) {
         const sqlite3_int64 v = sqlite3_column_int64(st, 2);
         if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
@@ -618,7 +799,8 @@ void KeyValueStore::DeleteAll() {
 std::size_t KeyValueStore::pendingWrites() const { return pending_.size() + (clearPending_ ? 1 : 0); }
 
 // One statement on its own commits by itself; more go in one transaction, so that a failure
-// leaves the file as it was and every change still waits.
+// leaves the file as it was and every change still waits. On disk the mark goes with every
+// commit, so there it is always a transaction.
 bool KeyValueStore::Flush() {
     if (pendingWrites() == 0) return true;
     std::string error;
@@ -629,7 +811,7 @@ bool KeyValueStore::Flush() {
         sqlite3_clear_bindings(st);
         return rc == SQLITE_DONE;
     };
-    const bool together = pendingWrites() > 1;
+    const bool together = pendingWrites() > 1 || marked_;
     bool ok = !together || Exec(db_, "BEGIN IMMEDIATE", &error) == SQLITE_OK;
     if (ok && clearPending_) ok = step(deleteAll_);
     for (auto p = pending_.begin(); ok && p != pending_.end(); ++p) {
@@ -644,6 +826,13 @@ bool KeyValueStore::Flush() {
             sqlite3_bind_double(st, 3, static_cast<double>(*f));
         }
         ok = step(st);
+    }
+    const auto mark = EncodeMark({markId_, markCommits_ + 1});
+    if (ok && marked_) {
+        BindKey(upsert_, kMarkKey);
+        sqlite3_bind_int(upsert_, 2, kKindMark);
+        sqlite3_bind_blob(upsert_, 3, mark.data(), static_cast<int>(mark.size()), SQLITE_STATIC);
+        ok = step(upsert_);
     }
     if (ok && together) ok = Exec(db_, "COMMIT", &error) == SQLITE_OK;
     if (!ok) {
@@ -663,6 +852,7 @@ bool KeyValueStore::Flush() {
     }
     pending_.clear();
     clearPending_ = false;
+    if (marked_) ++markCommits_;
     return true;
 }
 

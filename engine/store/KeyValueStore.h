@@ -17,10 +17,14 @@
 //
 // Open checks the file first. A file that is not a valid store is moved aside under a dated
 // name together with its -wal, -shm and -journal files, one error line names both paths, and
-// a fresh store starts. Disk-full, I/O, permission and out-of-memory errors move nothing:
+// a fresh store starts. Every commit also writes the store's mark (a random id and a commit
+// number, in a row of its own that reads never see), so that a write-ahead log left by a
+// crash is told from one that is older than the file or taken from another store: such a log
+// is moved aside alone, with one error line, and the file's values are kept. Disk-full, I/O, permission and out-of-memory errors move nothing:
 // Open returns nullptr, or the write returns false and waits in memory as above.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,6 +49,11 @@ struct OpenReport {
     std::string reason;
     /// True when a new, empty store was started (no file, an empty file, or after a set-aside).
     bool created = false;
+    /// True when a write-ahead log that does not belong to the file (from another store, or
+    /// older than the file) was moved aside alone and the file's own values were kept.
+    bool walSetAside = false;
+    /// Where that log went (the dated name plus -wal).
+    std::filesystem::path walSetAsidePath;
 };
 
 class KeyValueStore {
@@ -107,6 +116,9 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteOne_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    bool marked_ = false;  // on disk: every commit writes the mark
+    std::uint64_t markId_ = 0;
+    std::uint64_t markCommits_ = 0;
     std::string name_;  // the file path, or ":memory:", for log lines
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> cache_;
     // Changes the disk has not taken yet: a value, or nullopt for a deletion; after DeleteAll.

@@ -11,7 +11,10 @@
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/ManagerAds.h"
 #include "game/ui/GamePlayUI.h"
+#include "game/ui/LoseUI.h"
+#include "game/ui/PausePopup.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -169,7 +172,38 @@ engine::Routine GameController::RewardsBox(int numMiss, int numCon) {
     numberConditions = numCon;
     showRewards = false;
     co_await engine::WaitForSeconds(10);
-    // Only during play: a chapter that ended meanwhile must not get a hint offer over its result.
+    co_await ShowRewardsOfferInPlay();
+}
+
+bool GameController::LossAwaitingRevive() const {
+    if (inGame || !mapController) return false;
+    UIManager* ui = UIManager::ins.get();
+    const LoseUI* lose = ui ? ui->loseUI.get() : nullptr;
+    return loseGame || (lose && lose->gameObject()->activeInHierarchy());
+}
+
+void GameController::OfferRewardsAgain() {
+    StopRoutine("OfferRewardsAgain");
+    StartRoutine(RewardsAgain(), "OfferRewardsAgain");
+}
+
+engine::Routine GameController::RewardsAgain() {
+    auto pauseShown = [] {
+        PopupManager* pm = PopupManager::ins.get();
+        PausePopup* pause = pm ? pm->pausePopup.get() : nullptr;
+        return pause && pause->gameObject()->activeInHierarchy();
+    };
+    // The next frame at the earliest: whatever put the offer away finishes first.
+    do co_await engine::NextFrame{};
+    while (LossAwaitingRevive() || pauseShown());
+    if (!inGame || showRewards) co_return;
+    if (PopupManager* pm = PopupManager::ins.get()) pm->ShowPopup(PopupUI::ItemRewards);
+}
+
+engine::Routine GameController::ShowRewardsOfferInPlay() {
+    // A loss is not the chapter's end: the offer waits out the lose screen and comes after the
+    // revive. A win, a decline or going home ends it, so no offer covers a result screen.
+    while (LossAwaitingRevive()) co_await engine::NextFrame{};
     if (!inGame) co_return;
     if (PopupManager* pm = PopupManager::ins.get()) pm->ShowPopup(PopupUI::ItemRewards);
 }
@@ -181,7 +215,9 @@ engine::Routine GameController::RewardsRepeated(int numMiss, int numCon) {
     while (remaining > 0) {
         co_await engine::WaitForSeconds(1);
         remaining -= 1;
-        if (remaining <= 0 && !showRewards && inGame)
+        if (remaining > 0) continue;
+        while (LossAwaitingRevive()) co_await engine::NextFrame{};
+        if (!showRewards && inGame)
             if (PopupManager* pm = PopupManager::ins.get()) pm->ShowPopup(PopupUI::ItemRewards);
     }
 }

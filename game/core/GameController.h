@@ -62,6 +62,12 @@ public:
     void TimeShowPoupRewards(int numMiss, int numCon);
     /// Offers the item-reward popup once, 10 seconds from now.
     void TimeShowPoupRewardsBox(int numMiss, int numCon);
+    /// A loss whose revive may still come: play stopped by a kill or on the lose screen while the
+    /// chapter's map still exists. Reward offers that come due then wait for the revive.
+    bool LossAwaitingRevive() const;
+    /// Offers the item-reward popup again, as it was, once play is free (no loss awaiting its
+    /// revive, no pause popup), unless the chapter ended or the goal was reached meanwhile.
+    void OfferRewardsAgain();
     /// Sets the camera director's default blend time; nothing without a director.
     void SetDefaultBlend(float seconds);
 
@@ -72,6 +78,8 @@ private:
     void SetStartCameraAngles();
     engine::Routine RewardsRepeated(int numMiss, int numCon);
     engine::Routine RewardsBox(int numMiss, int numCon);
+    engine::Routine ShowRewardsOfferInPlay();
+    engine::Routine RewardsAgain();
 };
 
 }  // namespace game

@@ -10,6 +10,8 @@
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
 #include "game/core/Prefs.h"
+#include "game/text/TextKeys.h"
+#include "game/text/TextTable.h"
 #include "game/ui/GamePlayUI.h"
 
 namespace game {
@@ -31,7 +33,7 @@ void GameManager::ItemFutile(int number) {
     MapController* mc = MapController::ins.get();
     if (mc && mc->toys) {
         int toys = Prefs::SAVE_TOYS;
-        if (toys < mc->toysMax) mc->SetToysText(std::to_string(toys) + "/" + std::to_string(mc->toysMax) + "Toys");
+        if (toys < mc->toysMax) mc->SetToysText(Texts::Format(TextKeys::ToyCounter, {std::to_string(toys), std::to_string(mc->toysMax)}));
     }
 }
 

@@ -28,6 +28,8 @@
 #include "game/monsters/EnemyController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
+#include "game/text/TextKeys.h"
+#include "game/text/TextTable.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/TutorialController.h"
 
@@ -114,14 +116,23 @@ void SelectionManager::Update() {
 }
 
 void SelectionManager::OnDisable() {
-    // The HUD is going away with its buttons: the selection and its highlight are dropped, and
-    // the tap cool-down and the hand's grab end with their routines (a loss within a tap's
-    // cool-down would otherwise refuse every later tap).
+    // The HUD is going away with its buttons: the selection and its highlight are dropped.
     _selection = nullptr;
     ClearHighlight();
+    // The debounce and hand routines stop here (a loss right after a tap hides the HUD): left
+    // as they were, the use button would stay dead after the revive and the hand raised.
     canDrop = false;
-    if (GameController* gc = GameController::ins.get())
-        if (engine::Animator* anim = gc->animhandControl.get()) anim->SetInteger("ChangeAnimRun", 0);
+    if (handRaised_) {
+        handRaised_ = false;
+        LowerHand();
+    }
+}
+
+void SelectionManager::LowerHand() {
+    GameController* gc = GameController::ins.get();
+    if (!gc) return;
+    if (engine::Animator* anim = gc->animhandControl.get()) anim->SetInteger("ChangeAnimRun", 0);
+    if (PlayerMovement* pm = gc->playerMovement.get()) pm->animHand = false;
 }
 
 void SelectionManager::OnDestroy() { ClearHighlight(); }
@@ -190,11 +201,10 @@ engine::Routine SelectionManager::IeAnimHand() {
         engine::GameObject* bird = gc->birdsControl.get();
         anim->SetInteger("ChangeAnimRun", bird && bird->activeSelf() ? 2 : engine::Random::Range(2, 4));
     }
+    handRaised_ = true;
     co_await engine::WaitForSeconds(0.5f);
-    gc = GameController::ins.get();
-    if (!gc) co_return;
-    if (engine::Animator* anim = gc->animhandControl.get()) anim->SetInteger("ChangeAnimRun", 0);
-    if (PlayerMovement* pm = gc->playerMovement.get()) pm->animHand = false;
+    handRaised_ = false;
+    LowerHand();
 }
 
 void SelectionManager::Shoot() {
@@ -579,7 +589,7 @@ void SelectionManager::ShowRewardsDoor(engine::Ref<Items> itemRef) {
             SaveItemFutile* record = gm->dataItemFutile[i].get();
             if (record) ShowToyRecord(i, record->number, false, record->number >= 1);
         }
-        mc->SetToysText(std::to_string(Prefs::SAVE_TOYS) + "/" + std::to_string(toysMax) + "Toys");
+        mc->SetToysText(Texts::Format(TextKeys::ToyCounter, {std::to_string(Prefs::SAVE_TOYS), std::to_string(toysMax)}));
         go->SetActive(false);
         return;
     }

@@ -70,8 +70,10 @@ private:
     void ReleaseJoystick();
     engine::Routine IeTapCooldown();
     engine::Routine IeAnimHand();
+    void LowerHand();
 
     bool canDrop = false;
+    bool handRaised_ = false;
     // The renderers marked as the selection's, and the object they belong to.
     std::vector<engine::Ref<engine::Renderer>> highlighted_;
     engine::Ref<engine::Transform> highlightedTarget_;

@@ -18,7 +18,7 @@ namespace game {
 
 void PlayerMovement::Reflect(engine::Reflector& r) {
     r("controller", controller)("setCamControl", setCamControl)("selection", selection)("remoteControl", remoteControl)(
-        "handControl", handControl)("speed", speed)("move", move)("gravity", gravity)("jumpHeight", jumpHeight)(
+        "handControl", handControl)("speed", speed)("paceScale", paceScale)("move", move)("gravity", gravity)("jumpHeight", jumpHeight)(
         "velocity", velocity)("camTarget", camTarget)("groundCheck", groundCheck)("cam", cam)(
         "groundLayer", groundLayer)("isGrounded", isGrounded)("distance", distance)("editor", editor)(
         "animHand", animHand)("joystick", joystick);
@@ -27,6 +27,7 @@ void PlayerMovement::Reflect(engine::Reflector& r) {
 std::string PlayerMovement::CheckFields() const {
     if (std::string e = groundLayer.Check(); !e.empty()) return "groundLayer: " + e;
     if (!std::isfinite(distance) || distance < 0) return "distance must be a radius of 0 or more";
+    if (!std::isfinite(paceScale) || paceScale <= 0) return "paceScale must be a positive number";
     return {};
 }
 
@@ -69,7 +70,7 @@ void PlayerMovement::Update() {
         body->SetRotation(engine::Transform::EulerToQuat({0, look->tempCamTarget.y, 0}));
 
     engine::CharacterController* mover = controller.get();
-    if (mover) mover->Move(move * speed * dt);
+    if (mover) mover->Move(move * (speed * paceScale) * dt);
 
     const engine::Transform* feet = groundCheck.get();
     isGrounded = engine::Physics::CheckSphere(feet ? feet->position() : body->position(), distance, groundLayer);

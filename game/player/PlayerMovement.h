@@ -26,6 +26,9 @@ public:
     engine::Ref<engine::GameObject> handControl;
     /// Units per second at full stick deflection.
     float speed = 15;
+    /// Metres walked per unit of speed: the game's speeds keep their described values (10 to
+    /// walk, twice that boosted) and the player template sets the pace they mean.
+    float paceScale = 1;
     /// The world direction of the last frame's walk (y is a constant 0.01).
     glm::vec3 move{0};
     /// Units per second squared (negative is down).

@@ -79,6 +79,11 @@ void RemoteConfigReader::ApplyTimeShowAds() {
                    std::to_string(ads->timeShowAds) + " s");
         return;
     }
+    if (*value > kMaxTimeShowAds) {
+        Debug::Log(std::string(kTimeShowAdsKey) + " is longer than " + std::to_string(kMaxTimeShowAds) + " s; keeping " +
+                   std::to_string(ads->timeShowAds) + " s");
+        return;
+    }
     ads->timeShowAds = *value;
 }
 

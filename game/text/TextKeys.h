@@ -18,10 +18,13 @@ inline constexpr const char* BoardPass = "BOARD_Pass";
 inline constexpr const char* BoardKeepConnecting = "BOARD_KeepConnecting";
 inline constexpr const char* BoardWrongConnection = "BOARD_WrongConnection";
 inline constexpr const char* BoardWrong = "BOARD_Wrong";
+/// A map's toy counter sign: toys held, "/", toys a door needs.
+inline constexpr const char* ToyCounter = "UI_ToyCounter";
 
 /// Every key above, for the check that the text table has them all.
 inline constexpr const char* kAll[] = {On,         Off,         Left,      Right,     StickSide,
                                        DeadZoneAuto, DeadZone,  InvertLook, Captions, CameraShake,
-                                       FrameRate,  BoardPass,   BoardKeepConnecting, BoardWrongConnection, BoardWrong};
+                                       FrameRate,  BoardPass,   BoardKeepConnecting, BoardWrongConnection, BoardWrong,
+                                       ToyCounter};
 
 }  // namespace game::TextKeys

@@ -7,12 +7,14 @@
 #include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
+#include "game/items/Items.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/ScreenSteps.h"
 
 namespace game {
 
 void ItemRewardsPopup::OnEnable() {
+    answered_ = false;
     GameController* gc = GameController::ins.get();
     numMissions = gc ? gc->numberMissions : 0;
     for (const auto& picture : imgMissions)
@@ -21,6 +23,13 @@ void ItemRewardsPopup::OnEnable() {
     if (numMissions >= 0 && numMissions < static_cast<int>(imgMissions.size()))
         if (engine::GameObject* go = imgMissions[static_cast<size_t>(numMissions)].get()) go->SetActive(true);
     numConditions = gc ? gc->numberConditions : 0;
+}
+
+void ItemRewardsPopup::OnDisable() {
+    // Only a popup switched off itself was put away; one being destroyed is not.
+    if (answered_ || gameObject()->activeSelf()) return;
+    GameController* gc = GameController::ins.get();
+    if (gc && gc->isActiveAndEnabled() && (gc->inGame || gc->LossAwaitingRevive())) gc->OfferRewardsAgain();
 }
 
 void ItemRewardsPopup::Update() {
@@ -55,6 +64,10 @@ void ItemRewardsPopup::GrantMissionItem() {
         engine::GameObject* go = copy.get();
         if (!go || !go->activeSelf()) continue;
         go->SetActive(false);  // the granted copy leaves the map
+        answered_ = true;
+        // A granted key card opens its door as a picked one does.
+        if (const Items* card = go->GetComponent<Items>(); card && card->typeItem == TypeItem::KEY)
+            engine::At(gc->numberKeys, card->id, "numberKeys").number += 1;
         gc->TimeShowPoupRewards(numMissions, numConditions);
         HideAndDisplay(false);
         return;
@@ -72,11 +85,13 @@ void ItemRewardsPopup::GrantColourCardHint() {
             solved->SetActive(true);
     }
     if (gc) gc->showRewards = true;
+    answered_ = true;
     HideAndDisplay(false);
 }
 
 void ItemRewardsPopup::NoThanks() {
     ScreenSteps::Click();
+    answered_ = true;
     if (GameController* gc = GameController::ins.get()) gc->TimeShowPoupRewards(gc->numberMissions, gc->numberConditions);
     HideAndDisplay(false);
 }

@@ -47,6 +47,9 @@ public:
     }
     /// Takes the offered mission from the game controller and shows its picture.
     void OnEnable() override;
+    /// Put away unanswered while the chapter goes on (a kill, the pause popup over it): the
+    /// game controller offers it again once play is free.
+    void OnDisable() override;
     /// The developer key M asks for the reward.
     void Update() override;
 
@@ -63,6 +66,7 @@ public:
 private:
     void GrantMissionItem();
     void GrantColourCardHint();
+    bool answered_ = false;
 };
 
 }  // namespace game

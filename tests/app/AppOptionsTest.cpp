@@ -40,6 +40,9 @@ TEST(AppOptionsWindow, WindowScreenshotSizeAndRenderScaleChoicesParseOrAreRefuse
         {{"--render-scale", "half"}, "0.25..1"},
         {{"--render-scale", "nan"}, "0.25..1"},
         {{"--render-scale"}, "needs a value"},
+        {{"--data-dir", "/tmp/x", "--content", "/tmp/c"}, ""},
+        {{"--data-dir", ""}, "--data-dir needs a folder name"},
+        {{"--content", ""}, "--content needs a folder name"},
     };
     for (const auto& c : cases) {
         std::string error;

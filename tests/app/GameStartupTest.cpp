@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/common/GameStartup.h"
+#include "app/common/bot/AutoplayRun.h"
 #include "engine/base/DataDir.h"
 #include "engine/base/Debug.h"
 #include "engine/render/Screen.h"
@@ -67,4 +68,18 @@ TEST_F(GameStartupTest, BrokenContentNeverOpensTheStore) {
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(prepared);
     EXPECT_FALSE(std::filesystem::exists(data.path() / engine::kStoreFileName));
+}
+
+// The shipped content without its routes folder: the game reaches its home screen, but a run
+// that played no chapter is no pass.
+TEST_F(GameStartupTest, AutoplayWithNoRouteForAnyChapterFails) {
+    testsupport::TempDir content;
+    for (const auto& entry : std::filesystem::directory_iterator(SHIVERHALL_CONTENT_DIR))
+        if (entry.path().filename() != "routes")
+            std::filesystem::copy(entry.path(), content.path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+    options.contentDir = content.path();
+    options.autoplay = true;
+    EXPECT_EQ(app::bot::RunAutoplay(options), 1);
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }

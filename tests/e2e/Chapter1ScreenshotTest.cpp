@@ -158,10 +158,10 @@ TEST_F(Chapter1Screenshots, ScreenshotsOfTheWinningRoute) {
     // Step counts of content/routes/chapter1.json, its section markers included (plus the three
     // steps from the home screen).
     Played p = Play("chapter1.json", true,
-                    {{13, 0.3, dir + "chapter1-reception.png"},
-                     // Facing the blue door at the software renderer's scale: the 3D blurs, its
+                    {{13, 0.25, dir + "chapter1-reception.png"},
+                     // A moment later at the software renderer's scale: the 3D blurs, the ward
                      // sign stays sharp.
-                     {26, 0.0, dir + "chapter1-sign-at-half-scale.png", 0.5f},
+                     {13, 0.05, dir + "chapter1-sign-at-half-scale.png", 0.5f},
                      // Facing the red key card: the highlight marks what a tap takes.
                      {46, 0.0, dir + "chapter1-key-card-highlight.png"},
                      {69, 0.4, dir + "chapter1-desk-button-green.png"},

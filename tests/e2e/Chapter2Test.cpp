@@ -108,11 +108,13 @@ TEST_F(Chapter2E2E, TheBotWinsChapterTwoAndTheStoreRaisesTheLevel) {
 
     EXPECT_GT(watchedStill, 1.0) << "the route stood inside the snail's active watch box, so the rule was tested";
     ASSERT_GE(walkTo, 0) << "the snail corridor was never crossed";
-    std::printf("[ chapter2 ] snail corridor crossed from %.2f s to %.2f s after the entry (eyes phase 5.0 to 8.0, "
-                "watch box off until 8.7)\n", walkFrom - entryAt, walkTo - entryAt);
+    // At a walking pace the corridor takes two look-aways: eyes aside 5-10 s and 15-20 s after the
+    // entry, the watch box still off for 0.7 s after each.
+    std::printf("[ chapter2 ] snail corridor crossed from %.2f s to %.2f s after the entry (eyes aside 5-10 s and "
+                "15-20 s, watch box off until 10.7 and 20.7)\n", walkFrom - entryAt, walkTo - entryAt);
     EXPECT_EQ(movedWatched, 0) << "frames in which the player moved inside the snail's active watch box";
     EXPECT_GE(walkFrom - entryAt, 5.0) << "crossed before the snail's eyes turned away";
-    EXPECT_LE(walkTo - entryAt, 8.7) << "still crossing when the watch box came on again";
+    EXPECT_LE(walkTo - entryAt, 20.7) << "still crossing when the watch box came on after the second look-away";
     ASSERT_GE(glassBrokeAt, 0) << "the gliding Grisk never broke the glass";
     ASSERT_GE(shardsDownAt, 0) << "the glass broke but its pieces never reached the floor";
     EXPECT_NEAR(shardsDownAt - glassBrokeAt, 0.6, 0.05) << "the pieces fall 3 m in 0.6 s";

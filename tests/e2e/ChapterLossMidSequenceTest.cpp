@@ -6,18 +6,20 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "GameSceneFixture.h"
-#include "game/audio/Caption.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/Caption.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
 #include "game/core/MapController.h"
@@ -28,30 +30,32 @@
 
 namespace {
 
-// Counts one named sound and hands every sound on to the listener it replaced.
+// Counts every named sound and hands it on to the listener it replaced.
 struct SoundCounter {
     std::function<void(std::string_view)> inner;
-    std::string name;
-    int* count = nullptr;
-    // The audio manager tells its listener the caption key of each sound it plays.
-    void operator()(std::string_view captionKey) const {
-        if (captionKey == game::Caption::KeyOfSound(name)) ++*count;
-        if (inner) inner(captionKey);
+    std::map<std::string, int, std::less<>>* counts = nullptr;
+    void operator()(std::string_view sound) const {
+        ++(*counts)[std::string(sound)];
+        if (inner) inner(sound);
     }
 };
 
 class ChapterLossMidSequence : public e2e::GameSceneTest {
 protected:
+    /// Route `name` of content/routes, or nothing (with a failure).
+    static std::optional<app::bot::Route> LoadRoute(const std::string& name) {
+        const auto file = std::filesystem::path(SHIVERHALL_CONTENT_DIR) / "routes" / (name + ".json");
+        app::bot::RouteLoadResult r = app::bot::LoadRouteFile(file);
+        if (!r.ok()) ADD_FAILURE() << r.ErrorText();
+        return r.route;
+    }
+
     /// Plays route `name` until `moment` holds after a frame; false (with a failure) when the
     /// route ends first.
     bool PlayRouteUntil(const std::string& name, const std::function<bool()>& moment, double seconds = 600) {
-        const auto file = std::filesystem::path(SHIVERHALL_CONTENT_DIR) / "routes" / (name + ".json");
-        app::bot::RouteLoadResult r = app::bot::LoadRouteFile(file);
-        if (!r.ok()) {
-            ADD_FAILURE() << r.ErrorText();
-            return false;
-        }
-        bot->Start(*r.route);
+        std::optional<app::bot::Route> route = LoadRoute(name);
+        if (!route) return false;
+        bot->Start(*route);
         for (double t = 0; t < seconds && bot->running(); t += frameTime) {
             world->Step(frameTime);
             if (moment()) return true;
@@ -62,15 +66,13 @@ protected:
 
     /// Plays route `name` from its step whose note begins with `note` to its end.
     app::bot::BotResult PlayRouteFrom(const std::string& name, const std::string& note, double seconds = 300) {
-        const auto file = std::filesystem::path(SHIVERHALL_CONTENT_DIR) / "routes" / (name + ".json");
-        app::bot::RouteLoadResult r = app::bot::LoadRouteFile(file);
-        EXPECT_TRUE(r.ok()) << r.ErrorText();
-        if (!r.ok()) return {};
-        auto& steps = r.route->steps;
+        std::optional<app::bot::Route> route = LoadRoute(name);
+        if (!route) return {};
+        auto& steps = route->steps;
         auto from = std::find_if(steps.begin(), steps.end(), [&](const app::bot::RouteStep& s) { return s.note.rfind(note, 0) == 0; });
         EXPECT_NE(from, steps.end()) << name << " has no step \"" << note << "\"";
         steps.erase(steps.begin(), from);
-        bot->Start(*r.route);
+        bot->Start(*route);
         return bot->Run(frameTime, seconds);
     }
 
@@ -78,20 +80,18 @@ protected:
     /// steps only: what they tapped is done), then plays the route on from `to`.
     app::bot::BotResult WalkRouteBack(const std::string& name, const std::string& from, const std::string& to,
                                       double seconds = 300) {
-        const auto file = std::filesystem::path(SHIVERHALL_CONTENT_DIR) / "routes" / (name + ".json");
-        app::bot::RouteLoadResult r = app::bot::LoadRouteFile(file);
-        EXPECT_TRUE(r.ok()) << r.ErrorText();
-        if (!r.ok()) return {};
+        std::optional<app::bot::Route> route = LoadRoute(name);
+        if (!route) return {};
         std::vector<app::bot::RouteStep> steps;
         bool walking = false, playing = false;
-        for (const app::bot::RouteStep& step : r.route->steps) {
+        for (const app::bot::RouteStep& step : route->steps) {
             walking = walking || step.note.rfind(from, 0) == 0;
             playing = playing || step.note.rfind(to, 0) == 0;
             if (playing || (walking && step.kind == app::bot::StepKind::Go)) steps.push_back(step);
         }
         EXPECT_TRUE(playing) << name << " has no step \"" << to << "\"";
-        r.route->steps = std::move(steps);
-        bot->Start(*r.route);
+        route->steps = std::move(steps);
+        bot->Start(*route);
         return bot->Run(frameTime, seconds);
     }
 
@@ -130,19 +130,28 @@ protected:
         return s ? s->transform.localPosition().y : -1000.0f;
     }
 
-    /// Counts every play of `sound` from now on (the caption strip may set its own listener).
-    void CountSound(std::string name, int& count) {
-        world->AddPhaseHook(engine::FramePhase::Input, [name, &count](float) {
+    /// Counts every named sound in `played` from now on (the caption strip may set its own
+    /// listener meanwhile: it is kept behind the counter).
+    void CountSounds() {
+        world->AddPhaseHook(engine::FramePhase::Input, [this](float) {
             game::AudioManager* audio = game::AudioManager::ins.get();
             if (audio && !audio->onSoundPlayed.target<SoundCounter>())
-                audio->onSoundPlayed = SoundCounter{audio->onSoundPlayed, name, &count};
+                audio->onSoundPlayed = SoundCounter{audio->onSoundPlayed, &played};
         });
+    }
+
+    int Played(const char* sound) const {
+        // The sound hook hears a sound without an event caption by its caption key.
+        auto it = played.find(game::Caption::KeyOfSound(sound));
+        return it == played.end() ? 0 : it->second;
     }
 
     void StartChapterThree() {
         game::Prefs::LEVEL = 2;
         ASSERT_TRUE(StartChapter(3));
     }
+
+    std::map<std::string, int, std::less<>> played;
 };
 
 // The code lock's digits as the routes type them, then a wait that covers the verdict.
@@ -285,20 +294,19 @@ TEST_F(ChapterLossMidSequence, CaughtWhileACardDoorWaitsToOpenTheRevivedPlayerFi
 TEST_F(ChapterLossMidSequence, TheLargeMonstersWakeUpPlaysOnceThoughTheRevivePastItShowsTheMapAgain) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 1;  // the route is written for a store that has won chapter 1
-    int roars = 0;
-    CountSound("ThudraRoar", roars);
+    CountSounds();
     ASSERT_TRUE(StartChapter(1));
     bool revived = false;
     int roarsBeforeLoss = -1;
     Watch([&](double) {
-        if (roarsBeforeLoss < 0 && bot->view().ScreenShown("LoseUI")) roarsBeforeLoss = roars;
+        if (roarsBeforeLoss < 0 && bot->view().ScreenShown("LoseUI")) roarsBeforeLoss = Played("ThudraRoar");
         if (roarsBeforeLoss >= 0 && bot->view().ScreenShown("GamePlay")) revived = true;
     });
     app::bot::BotResult r = PlayRoute("chapter1-revive", 1500);
     ASSERT_TRUE(r.passed()) << r.message;
     ASSERT_TRUE(revived);
     EXPECT_EQ(roarsBeforeLoss, 1);
-    EXPECT_EQ(roars, 1) << "the wake-up played again after the revive";
+    EXPECT_EQ(Played("ThudraRoar"), 1) << "the wake-up played again after the revive";
     EXPECT_EQ(analytics->Count("WIN_LEVEL_001"), 1);
     EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
@@ -306,11 +314,10 @@ TEST_F(ChapterLossMidSequence, TheLargeMonstersWakeUpPlaysOnceThoughTheRevivePas
 TEST_F(ChapterLossMidSequence, CaughtInTheSecondBeforeTheLargeMonsterRunsItStillRunsAfterTheRevive) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 1;
-    int runs = 0;
-    CountSound("ThudraRun", runs);
+    CountSounds();
     ASSERT_TRUE(StartChapter(1));
     // Its run sound comes half a second into the second it waits before it runs.
-    ASSERT_TRUE(PlayRouteUntil("chapter1-revive", [&] { return runs > 0; }));
+    ASSERT_TRUE(PlayRouteUntil("chapter1-revive", [&] { return Played("ThudraRun") > 0; }));
     LoseNow();
     ASSERT_TRUE(Revive());
     engine::GameObject* thudra = world->Find("Chapter1/Thudra");
@@ -320,7 +327,7 @@ TEST_F(ChapterLossMidSequence, CaughtInTheSecondBeforeTheLargeMonsterRunsItStill
     ASSERT_NE(agent, nullptr);
     EXPECT_TRUE(agent->canMove) << "the large monster never set off";
     EXPECT_EQ(monster->monsterName, game::MonsterName::STANDSTILL);
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Played("ThudraRun"), 1);
     EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
 }
 

@@ -1,10 +1,10 @@
 // The soak run: the game started as a player starts it, the chapters played by the route bot
 // where routes exist, then simulated minutes of random input (app/common/bot/RandomPlayer.h)
 // with the ad network failing loads and shows and viewers closing videos early. It prints
-// what was played and exits non-zero on a crash, an exception or any error line it was not
-// told to expect.
+// what was played and exits non-zero on a crash, an exception, a chapter the bot did not finish
+// or any error line it was not told to expect.
 //
-//   soak [--minutes M | --seconds S] [--seed N] [--no-chapters] [--frame-time F]
+//   soak [--minutes M | --seconds S] [--seed N] [--no-chapters] [--routes DIR] [--frame-time F]
 //        [--expect-error TEXT]... [--keep]
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +35,8 @@ struct SoakOptions {
     bool keep = false;
     double frameTime = 1.0 / 60.0;
     std::vector<std::string> expectedErrors;
+    /// Where the chapter routes are (the shipped ones by default).
+    std::filesystem::path routesDir;
 };
 
 // Error lines the run provokes on purpose: none so far. Ad failures are plain lines.
@@ -54,8 +56,8 @@ int64_t LinesIn(const std::filesystem::path& file) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: soak [--minutes M | --seconds S] [--seed N] [--no-chapters] [--frame-time F] "
-                 "[--expect-error TEXT]... [--keep]\n");
+                 "usage: soak [--minutes M | --seconds S] [--seed N] [--no-chapters] [--routes DIR] "
+                 "[--frame-time F] [--expect-error TEXT]... [--keep]\n");
     return 2;
 }
 
@@ -71,11 +73,12 @@ int main(int argc, char** argv) {
         if (a == "--no-chapters") o.chapters = false;
         else if (a == "--keep") o.keep = true;
         else if ((a == "--minutes" || a == "--seconds" || a == "--seed" || a == "--frame-time" ||
-                  a == "--expect-error") && (v = next())) {
+                  a == "--expect-error" || a == "--routes") && (v = next())) {
             if (a == "--minutes") o.seconds = 60.0 * std::atof(v);
             else if (a == "--seconds") o.seconds = std::atof(v);
             else if (a == "--seed") o.seed = std::strtoull(v, nullptr, 10);
             else if (a == "--frame-time") o.frameTime = std::atof(v);
+            else if (a == "--routes") o.routesDir = v;
             else o.expectedErrors.push_back(v);
         } else return Usage();
     }
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
     int status = 0;
     int64_t frames = 0;
     int chaptersPassed = 0, chaptersTried = 0;
+    bool homeReached = true;
     app::bot::RandomPlayer::Stats stats;
     int adsOpened = 0, adsClosed = 0, rewards = 0;
     size_t objectsBefore = 0, objectsAfter = 0;
@@ -132,6 +136,7 @@ int main(int argc, char** argv) {
         if (o.chapters) {
             app::bot::AutoplaySettings settings;
             settings.frameTime = o.frameTime;
+            if (!o.routesDir.empty()) settings.routesDir = o.routesDir;
             std::vector<int> withRoutes;
             for (int c : settings.chapters)
                 if (std::filesystem::exists(app::bot::ChapterRoutePath(settings.routesDir, c))) withRoutes.push_back(c);
@@ -143,7 +148,10 @@ int main(int argc, char** argv) {
                 if (outcome.kind == app::bot::ChapterOutcome::Kind::Passed) ++chaptersPassed;
                 std::printf("soak: %s\n", app::bot::DescribeOutcome(outcome).c_str());
             }
-            if (!homeError.empty()) std::printf("soak: the home screen never showed: %s\n", homeError.c_str());
+            if (!homeError.empty()) {
+                std::printf("soak: the home screen never showed: %s\n", homeError.c_str());
+                homeReached = false;
+            }
             frames += static_cast<int64_t>(world.time.frameCount - before);
         }
 
@@ -202,7 +210,11 @@ int main(int argc, char** argv) {
         kept = store->GetInt("Level") == level && store->GetInt("Save_Toys") == toys;
     std::printf("soak: progress at exit (level %d, toys %d) %s\n", level, toys,
                 kept ? "found again at the next start" : "NOT found again");
-    const bool ok = unexpected.empty() && stats.inputs > 0 && kept;
+    // A chapter the bot could not finish is a failure too: the faults of the unreliable network
+    // show there first.
+    const bool chaptersOk = chaptersPassed == chaptersTried && homeReached;
+    if (!chaptersOk) std::printf("soak: chapters passed %d of %d\n", chaptersPassed, chaptersTried);
+    const bool ok = unexpected.empty() && stats.inputs > 0 && kept && chaptersOk;
     Debug::SetLogFile({});
     if (o.keep || !ok) std::printf("soak: log and store in %s\n", dataDir.c_str());
     else std::filesystem::remove_all(dataDir);

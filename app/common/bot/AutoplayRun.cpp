@@ -146,9 +146,16 @@ int RunAutoplay(const AppOptions& options) {
         std::printf("autoplay: the home screen never showed: %s\n", homeError.c_str());
         status = 1;
     }
+    bool anyRoute = false;
     for (const ChapterOutcome& o : outcomes) {
         std::printf("autoplay: %s\n", DescribeOutcome(o).c_str());
         if (o.kind == ChapterOutcome::Kind::Failed || o.kind == ChapterOutcome::Kind::BadRoute) status = 1;
+        anyRoute |= o.kind != ChapterOutcome::Kind::NoRoute;
+    }
+    // A run that played nothing proves nothing (a wrong --content, routes not installed).
+    if (!outcomes.empty() && !anyRoute) {
+        std::printf("autoplay: no chapter has a route in %s\n", settings.routesDir.c_str());
+        status = 1;
     }
     std::printf("autoplay: %d errors logged; log and store in %s\n", Debug::ErrorCount() - errorsBefore,
                 run.dataDir->c_str());

@@ -67,7 +67,7 @@ std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySet
 /// The process entry behind `shiverhall --autoplay`: sets up a headless world as the game does
 /// (a fresh progress store in a temporary folder unless --data-dir names one), plays chapters
 /// 1 to 3 and prints one line per chapter. 0 when no chapter failed, 1 otherwise (or when the
-/// content is broken or the home screen never showed).
+/// content is broken, the home screen never showed or no chapter has a route).
 int RunAutoplay(const AppOptions& options);
 
 }  // namespace app::bot

@@ -1,13 +1,13 @@
 #include "app/common/bot/RouteLoader.h"
 
 #include <cmath>
-#include <fstream>
+#include <limits>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/common/bot/GameView.h"
+#include "engine/data/ContentSource.h"
 
 namespace app::bot {
 namespace {
@@ -30,10 +30,15 @@ bool TooDeep(const json& j, int depth) {
 
 bool FiniteNumber(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
 
+// Points and distances are floats: 1e39 is a finite double but an infinite float.
+bool FloatNumber(const json& j) {
+    return FiniteNumber(j) && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 bool ReadPoint(const json& j, glm::vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (int i = 0; i < 3; ++i) {
-        if (!FiniteNumber(j[static_cast<size_t>(i)])) return false;
+        if (!FloatNumber(j[static_cast<size_t>(i)])) return false;
         out[i] = j[static_cast<size_t>(i)].get<float>();
     }
     return true;
@@ -155,7 +160,7 @@ private:
             if (step.kind != StepKind::Go && step.kind != StepKind::GoTo)
                 return Error("\"within\" only applies to go and goTo");
             const json& w = j["within"];
-            if (!FiniteNumber(w) || w.get<double>() <= 0) return Error("\"within\" must be a positive distance");
+            if (!FloatNumber(w) || w.get<double>() <= 0) return Error("\"within\" must be a positive distance");
             step.within = w.get<float>();
         }
         if (j.contains("note")) {
@@ -245,22 +250,16 @@ RouteLoadResult ParseRoute(std::string_view text, const std::string& source) {
 }
 
 RouteLoadResult LoadRouteFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        RouteLoadResult result;
-        result.missing = true;
-        result.errors.push_back(path.string() + ": no such route file");
+    RouteLoadResult result;
+    std::string why;
+    // Routes are content: the same limit as scenes, and only a regular file (a link to a
+    // device or a FIFO would read for ever or hang).
+    std::optional<std::string> text = engine::ReadRegularFile(path, engine::kMaxContentFileBytes, why, &result.missing);
+    if (!text) {
+        result.errors.push_back(path.string() + ": " + (result.missing ? "no such route file" : why));
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        RouteLoadResult result;
-        result.errors.push_back(path.string() + ": cannot be read");
-        return result;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseRoute(text.str(), path.string());
+    return ParseRoute(*text, path.string());
 }
 
 std::filesystem::path ChapterRoutePath(const std::filesystem::path& routesDir, int chapter) {

@@ -2,9 +2,13 @@
 // the step index, the action and what is wrong; all problems of a file are reported together.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "app/common/bot/RouteLoader.h"
+#include "engine/data/ContentSource.h"
 #include "support/TempDir.h"
 
 using namespace app::bot;
@@ -70,6 +74,9 @@ TEST(RouteLoader, RefusesBrokenStepsWithTheIndexAndTheReason) {
         {R"({"go": [0, 0, 0], "timeout": 0})", "r.json: step 1 (go): \"timeout\" must be a positive number"},
         {R"({"tap": "use", "within": 1})", "r.json: step 1 (tap): \"within\" only applies to go and goTo"},
         {R"({"go": [0, 0, 0], "within": -1})", "r.json: step 1 (go): \"within\" must be a positive distance"},
+        {R"({"go": [0, 1e39, 0]})", "r.json: step 1 (go): needs a point [x, y, z] of three finite numbers"},
+        {R"({"face": [-1e39, 0, 0]})", "r.json: step 1 (face): needs an object path or a point [x, y, z]"},
+        {R"({"go": [0, 0, 0], "within": 1e39})", "r.json: step 1 (go): \"within\" must be a positive distance"},
         {R"({"tap": "use", "note": 5})", "r.json: step 1 (tap): \"note\" must be text"},
         {R"({"go": [0, 0, 0], "tap": "use"})", "r.json: step 1: two actions in one step (\"go\" and \"tap\")"},
         {R"({"Go": [0, 0, 0]})", "r.json: step 1: unknown key \"Go\" (did you mean \"go\"?)"},
@@ -127,4 +134,35 @@ TEST(RouteLoader, AMissingFileIsNoRouteAndAFileOnDiskReads) {
     EXPECT_EQ(ChapterRoutePath(dir.path(), 3).filename(), "chapter3.json") << "the lower-case name when alone";
     std::ofstream(dir.path() / "Chapter3.json") << R"({"steps": []})";
     EXPECT_EQ(ChapterRoutePath(dir.path(), 3).filename(), "Chapter3.json");
+}
+
+// A route path may name anything: each of these is refused at once, without reading it whole
+// (a link to /dev/zero once grew the process without end, a FIFO hung the start).
+TEST(RouteLoader, OnlyRegularFilesUnderTheContentLimitAreRead) {
+    testsupport::TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_symlink("/dev/zero", dir.path() / "zero.json");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo.json").c_str(), 0600), 0);
+    fs::create_directory(dir.path() / "folder.json");
+    // Sparse: one byte past the limit costs no disk.
+    std::ofstream(dir.path() / "huge.json") << R"({"steps": []})";
+    fs::resize_file(dir.path() / "huge.json", engine::kMaxContentFileBytes + 1);
+    std::ofstream(dir.path() / "limit.json") << R"({"steps": []})";
+    fs::resize_file(dir.path() / "limit.json", engine::kMaxContentFileBytes);
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"zero.json", "zero.json: not a regular file"},
+        {"fifo.json", "fifo.json: not a regular file"},
+        {"folder.json", "folder.json: is a directory"},
+        {"huge.json", "huge.json: larger than 8 MiB"},
+    };
+    for (const auto& c : cases) {
+        RouteLoadResult r = LoadRouteFile(dir.path() / c.file);
+        EXPECT_FALSE(r.ok()) << c.file;
+        EXPECT_FALSE(r.missing) << c.file;
+        EXPECT_NE(r.ErrorText().find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot:    " << r.ErrorText();
+    }
+    EXPECT_TRUE(LoadRouteFile(dir.path() / "limit.json").ok()) << "a file of exactly the limit is read";
 }

@@ -2,7 +2,14 @@
 // built from a refused file.
 #include "DataTestTypes.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/base/Random.h"
+#include "engine/data/ContentSource.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 using namespace datatest;
@@ -160,6 +167,32 @@ TEST_F(SceneLoaderErrorsTest, AssetCyclesAndMissingScenes) {
     errors.Clear();
     EXPECT_FALSE(content().BuildScene("Nope", errors));
     EXPECT_EQ(errors.lines(), (std::vector<std::string>{"scenes/Nope.json: /: no such file"}));
+}
+
+// On disk a scene name may lead to anything: the loader reads only regular files within the
+// limit and says what else it found (a link to /dev/zero, a FIFO, a folder once all read "no
+// such file", and the same reader serves routes).
+TEST_F(SceneLoaderErrorsTest, SceneFilesOnDiskAreReadOnlyWhenRegularAndWithinTheLimit) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir root;
+    fs::create_directories(root.path() / "scenes");
+    fs::create_symlink("/dev/zero", root.path() / "scenes" / "Zero.json");
+    ASSERT_EQ(::mkfifo((root.path() / "scenes" / "Fifo.json").c_str(), 0600), 0);
+    fs::create_directory(root.path() / "scenes" / "Folder.json");
+    std::ofstream(root.path() / "scenes" / "Huge.json") << R"({"objects": []})";
+    fs::resize_file(root.path() / "scenes" / "Huge.json", kMaxContentFileBytes + 1);
+    content().SetRoot(root.path());
+    const std::pair<const char*, const char*> cases[] = {
+        {"Zero", "scenes/Zero.json: /: not a regular file (a device, FIFO or socket)"},
+        {"Fifo", "scenes/Fifo.json: /: not a regular file (a device, FIFO or socket)"},
+        {"Folder", "scenes/Folder.json: /: is a directory"},
+        {"Huge", "scenes/Huge.json: /: larger than 8 MiB"},
+    };
+    for (const auto& [name, line] : cases) {
+        ContentErrors errors;
+        EXPECT_FALSE(content().BuildScene(name, errors));
+        EXPECT_EQ(errors.lines(), std::vector<std::string>{line});
+    }
 }
 
 TEST_F(SceneLoaderErrorsTest, IncludesThatMultiplyAreCapped) {

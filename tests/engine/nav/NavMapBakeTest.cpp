@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/data/ContentLibrary.h"
 #include "engine/nav/NavGeometryGatherer.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavTestMaps.h"
 #include "engine/physics/BoxCollider.h"
@@ -143,3 +145,46 @@ TEST_F(NavMapBakeTest, TriggerVolumesSeeAWalkingAgent) {
 }  // namespace
 
 SH_REGISTER_COMPONENT(NavTriggerCounter);
+
+// The shipped chapter maps: the mesh keeps off every wall a body cannot step over. A wall left
+// out of the bake lets every plan run straight through it (chapter 3's pens once: the bot pushed
+// into a wall towards a chick behind it until its step timed out).
+TEST_F(NavMapBakeTest, ShippedChapterMapsKeepTheMeshOutOfTheirWalls) {
+    const NavBakeSettings settings;
+    for (const char* name : {"maps/Chapter1", "maps/Chapter2", "maps/Chapter3"}) {
+        SCOPED_TRACE(name);
+        world = std::make_unique<World>();
+        ContentErrors errors;
+        auto tmpl = world->Service<ContentLibrary>().GetTemplate(name, errors);
+        ASSERT_TRUE(tmpl) << errors.ToString();
+        GameObject* map = world->Instantiate(*tmpl);
+        nav().BakeMap(*map);
+        ASSERT_TRUE(nav().mesh()) << nav().lastBake().error;
+        GameObject* geometry = map->FindChild("Geometry");
+        ASSERT_NE(geometry, nullptr);
+        int walls = 0;
+        for (BoxCollider* box : geometry->GetComponentsInChildren<BoxCollider>(true)) {
+            if (box->isTrigger) continue;
+            glm::vec3 lo(1e30f), hi(-1e30f);
+            for (int i = 0; i < 8; ++i) {
+                const glm::vec3 corner = box->center + 0.5f * box->size * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+                const glm::vec3 w = box->transform()->TransformPoint(corner);
+                lo = glm::min(lo, w), hi = glm::max(hi, w);
+            }
+            if (lo.y > settings.agentMaxClimb || hi.y < settings.agentHeight) continue;  // a floor, a ceiling, a step
+            ++walls;
+            // Along the middle of its footprint, at floor height.
+            const bool alongX = hi.x - lo.x > hi.z - lo.z;
+            const float from = alongX ? lo.x : lo.z, to = alongX ? hi.x : hi.z;
+            for (float t = from + 0.15f; t < to - 0.15f; t += 0.3f) {
+                const glm::vec3 p = alongX ? glm::vec3(t, 0.0f, 0.5f * (lo.z + hi.z)) : glm::vec3(0.5f * (lo.x + hi.x), 0.0f, t);
+                NavPoint found = nav().mesh()->FindNearest(p, {0.05f, 1.0f, 0.05f});
+                if (found) {
+                    ADD_FAILURE() << box->gameObject()->path() << ": the mesh runs through it at (" << p.x << ", " << p.z << ")";
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(walls, 4);
+    }
+}

@@ -85,6 +85,34 @@ TEST(HttpClientTest, RefusesEverySchemeButHttpAndHttps) {
     }
 }
 
+// A key read from anywhere ends up in a header: a line break in it must not add a header (or a
+// request) of its own. Such a request is refused before anything is sent.
+TEST(HttpClientTest, ControlCharactersInAHeaderOrTheUrlSendNothing) {
+    LoopbackHttpServer server([](const HttpExchange&) { return HttpReply{200, "{}", {}, 0}; });
+    const struct {
+        std::string url;
+        std::string header;
+    } cases[] = {
+        {server.Url("/"), "Authorization: Bearer s3cret\r\nX-Admin: 1"},
+        {server.Url("/"), "Authorization: Bearer s3cret\n"},
+        {server.Url("/"), std::string("Authorization: Bearer s3\0cret", 30)},
+        {server.Url("/a\r\nX-Admin: 1"), "Accept: application/json"},
+        {server.Url("/a b\t"), "Accept: application/json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url + " | " + c.header);
+        HttpRequest req = Get(c.url);
+        req.headers = {c.header};
+        const HttpResponse r = CurlHttpClient().Send(req);
+        EXPECT_EQ(r.outcome, HttpOutcome::Refused);
+        EXPECT_EQ(r.error.find("s3"), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(server.requests(), 0);
+    HttpRequest fine = Get(server.Url("/"));
+    fine.headers = {"Authorization: Bearer s3cret"};
+    EXPECT_TRUE(CurlHttpClient().Send(fine).ok());
+}
+
 TEST(HttpClientTest, DoesNotFollowRedirects) {
     LoopbackHttpServer target([](const HttpExchange&) { return HttpReply{200, "secret", {}, 0}; });
     LoopbackHttpServer server([&](const HttpExchange&) {

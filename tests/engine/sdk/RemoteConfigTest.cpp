@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "engine/data/ContentSource.h"
 #include "engine/sdk/HttpClientTestServer.h"
@@ -208,6 +209,9 @@ TEST_F(RemoteConfigTest, CompletionsOfADestroyedOwnerAreDropped) {
     bool called = false;
     rc().FetchAsync(probe, 0s, [&](FetchTaskState) { called = true; });
     world->Destroy(go);
+    // The worker answers before the frame: the completion then meets an owner that is only
+    // marked for destruction, which counts as gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     StepFrames(1);
     ASSERT_TRUE(PumpUntil([&] { return rc().info().lastFetchStatus != LastFetchStatus::Pending; }, [&] { StepFrames(1); }));
     StepFrames(2);
@@ -218,8 +222,11 @@ TEST_F(RemoteConfigTest, FileUrlsOnlyInsideTheContentAndDataFolders) {
     TempDir outside;
     WriteFile(content.path() / "config" / "doc.json", R"({"Time_Show_Ads": 61})");
     WriteFile(data.path() / "doc.json", R"({"Time_Show_Ads": 62})");
+    // The player's private settings, shaped like a document: never read as one.
+    WriteFile(data.path() / kServiceSettingsOverrideFile, R"({"Time_Show_Ads": 63, "remoteConfig": {"key": "k-SECRET"}})");
     WriteFile(outside.path() / "secret.json", R"({"Time_Show_Ads": 666})");
     fs::create_symlink(outside.path() / "secret.json", content.path() / "link.json");
+    fs::create_symlink(data.path() / kServiceSettingsOverrideFile, content.path() / "settings-link.json");
     const std::string c = content.path().string();
     struct Case {
         std::string url;
@@ -230,7 +237,11 @@ TEST_F(RemoteConfigTest, FileUrlsOnlyInsideTheContentAndDataFolders) {
         {"file://" + c + "/config/doc.json", 61},
         {"file://localhost" + c + "/config/doc.json", 61},
         {"file://{content}/config/d%6fc.json", 61},
-        {"file://{data}/doc.json", 62},
+        {"file://{data}/doc.json", std::nullopt},
+        {"file://{data}/services.json", std::nullopt},
+        {"file://" + data.path().string() + "/./services.json", std::nullopt},
+        {"file://{content}/settings-link.json", std::nullopt},
+        {std::string("file://{data}/") + kRemoteConfigCacheFile, 0},  // its own cache: no such key in it
         {"file://" + (outside.path() / "secret.json").string(), std::nullopt},
         {"file://{content}/../" + outside.path().filename().string() + "/secret.json", std::nullopt},
         {"file://{content}/..%2f" + outside.path().filename().string() + "/secret.json", std::nullopt},
@@ -240,7 +251,7 @@ TEST_F(RemoteConfigTest, FileUrlsOnlyInsideTheContentAndDataFolders) {
         {"ftp://127.0.0.1/doc.json", std::nullopt},
         {"javascript:alert(1)", std::nullopt},
     };
-    int outsideRefusals = 0;
+    int outsideRefusals = 0, dataRefusals = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.url);
         log.errors.clear();
@@ -250,14 +261,20 @@ TEST_F(RemoteConfigTest, FileUrlsOnlyInsideTheContentAndDataFolders) {
             ASSERT_EQ(log.errors.size(), 1u);
             EXPECT_NE(log.errors[0].find("remote config:"), std::string::npos);
             outsideRefusals += log.errors[0].find("points outside the content and data folders") != std::string::npos;
+            dataRefusals += log.errors[0].find("points into the data folder, where only its own cache may be read") !=
+                            std::string::npos;
             EXPECT_EQ(Fetch(), FetchTaskState::Faulted);
             continue;
         }
         ASSERT_EQ(Fetch(), FetchTaskState::Completed);
         Activate();
-        EXPECT_EQ(rc().FindLong("Time_Show_Ads"), k.value);
+        EXPECT_EQ(rc().GetLong("Time_Show_Ads"), *k.value);
     }
     EXPECT_EQ(outsideRefusals, 4);  // the absolute path, "..", an escaped "..", the link
+    EXPECT_EQ(dataRefusals, 4);     // a document, the settings by name, by a "." path and by a link
+    std::ifstream cache(data.path() / kRemoteConfigCacheFile);
+    const std::string cached((std::istreambuf_iterator<char>(cache)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(cached.find("k-SECRET"), std::string::npos);
 }
 
 TEST_F(RemoteConfigTest, ReachabilityIsTheEndpointAnswering) {

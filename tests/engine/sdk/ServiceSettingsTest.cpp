@@ -65,4 +65,38 @@ TEST(ServiceSettingsTest, BrokenFilesAreReportedAndDefaultsUsed) {
     EXPECT_FALSE(errors.Contains("SECRET"));
 }
 
+// Everything these settings hold reaches a request: a line break in a key would add headers of
+// its own, one in a URL would split the request line. Refused at load; the defaults stay.
+TEST(ServiceSettingsTest, ControlCharactersInTextSettingsAreRefused) {
+    const char* fields[][2] = {{"remoteConfig", "url"},        {"remoteConfig", "key"},
+                               {"analyticsUpload", "collectorUrl"}, {"analyticsUpload", "key"},
+                               {"attribution", "appToken"},    {"appOpenAds", "adUnitId"}};
+    // JSON escapes: the decoded text holds the control character.
+    for (const char* value : {R"(k-SECRET\r\nX-Admin: 1)", R"(k-SECRET\n)", R"(k-SECRET\t)", R"(k-SECRET\u007f)", R"(k-SECRET\u0000)"}) {
+        for (const auto& f : fields) {
+            const std::string text = std::string("{\"") + f[0] + "\": {\"" + f[1] + "\": \"" + value + "\"}}";
+            SCOPED_TRACE(text);
+            ServiceSettings s;
+            ContentErrors errors;
+            s.Apply(text, "services.json", errors);
+            ASSERT_EQ(errors.size(), 1u) << errors.ToString();
+            EXPECT_EQ(errors.lines()[0], std::string("services.json: /") + f[0] + "/" + f[1] +
+                                             ": must not hold control characters (a line break would split an HTTP "
+                                             "header); the default is kept");
+            const ServiceSettings defaults;
+            EXPECT_EQ(s.remoteConfig.key, defaults.remoteConfig.key);
+            EXPECT_EQ(s.remoteConfig.url, defaults.remoteConfig.url);
+            EXPECT_EQ(s.analyticsUpload.key, defaults.analyticsUpload.key);
+            EXPECT_EQ(s.attribution.appToken, defaults.attribution.appToken);
+            EXPECT_EQ(s.appOpenAds.adUnitId, defaults.appOpenAds.adUnitId);
+        }
+    }
+    // Written with JSON escapes, a key is read decoded: "\/" is a plain slash.
+    ServiceSettings s;
+    ContentErrors errors;
+    s.Apply(R"({"remoteConfig": {"key": "\/abc\u0041"}})", "services.json", errors);
+    EXPECT_TRUE(errors.empty()) << errors.ToString();
+    EXPECT_EQ(s.remoteConfig.key, "/abcA");
+}
+
 }  // namespace

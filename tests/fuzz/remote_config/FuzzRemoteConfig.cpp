@@ -1,6 +1,6 @@
 // The remote configuration's two readers of outside bytes: the cache file in the data
 // directory (read when the service is configured) and the fetched document (read from a
-// file:// source, then activated). The same bytes serve as both. After the fetch every key
+// file:// source in a content folder, then activated). The same bytes serve as both. After the fetch every key
 // of the document is read as an integer, and the cache the service wrote is read back.
 // Nothing may crash or hang; a broken cache is moved aside, never read as values.
 #include <stdlib.h>
@@ -26,7 +26,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-fs::path MakeDataDir() {
+fs::path MakeTempDir() {
     std::error_code ec;
     const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "shiverhall-fuzz-rc-XXXXXX").string();
@@ -35,7 +35,9 @@ fs::path MakeDataDir() {
 }
 
 struct Harness {
-    fs::path dataDir = MakeDataDir();
+    fs::path dataDir = MakeTempDir();
+    // The document lives in a content folder of its own: the data folder serves only the cache.
+    fs::path contentDir = MakeTempDir();
     engine::World world;
     engine::RemoteConfig* config = nullptr;
 
@@ -48,10 +50,12 @@ struct Harness {
     ~Harness() {
         std::error_code ec;
         fs::remove_all(dataDir, ec);
+        fs::remove_all(contentDir, ec);
     }
     void Configure() {
         engine::RemoteConfigOptions o;
-        o.url = "file://{data}/document.json";
+        o.url = "file://{content}/document.json";
+        o.contentDir = contentDir;
         o.dataDir = dataDir;
         o.maxFetchesPerHour = 0;
         o.clock = [] { return std::chrono::system_clock::time_point(std::chrono::hours(24 * 20454)); };
@@ -81,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : fs::directory_iterator(h.dataDir, ec)) fs::remove_all(e.path(), ec);
     const fs::path cache = h.dataDir / engine::kRemoteConfigCacheFile;
     WriteFile(cache, data, size);
-    WriteFile(h.dataDir / "document.json", data, size);
+    WriteFile(h.contentDir / "document.json", data, size);
 
     h.Configure();  // reads the cache
     // A cache that was refused is kept for a look, never read as values.

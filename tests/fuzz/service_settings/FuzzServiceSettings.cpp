@@ -28,18 +28,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     // Keys never reach a log: with a key's text swapped for other letters of the same length,
     // the error lines must stay exactly the same (a plain search would trip over keys such as
-    // "unknown", which the messages hold themselves). Only a key whose text the file holds
-    // once, as that value alone, can be swapped without changing anything else.
-    for (const std::string* key : {&settings.remoteConfig.key, &settings.analyticsUpload.key}) {
-        const size_t at = key->empty() ? std::string_view::npos : text.find(*key);
-        if (at == std::string_view::npos || text.find(*key, at + 1) != std::string_view::npos ||
-            key->find_first_of("\"\\Q") != std::string::npos)
-            continue;
+    // "unknown", which the messages hold themselves). The swap is made on the key's string as
+    // the file writes it, quotes included, and only where that string is the key verbatim (a
+    // key written with escapes, "\/abc", has other text in the file than in memory); a swap
+    // that did not change exactly that key proves nothing and is skipped.
+    const std::pair<const std::string*, std::string (*)(const engine::ServiceSettings&)> keys[] = {
+        {&settings.remoteConfig.key, [](const engine::ServiceSettings& s) { return s.remoteConfig.key; }},
+        {&settings.analyticsUpload.key, [](const engine::ServiceSettings& s) { return s.analyticsUpload.key; }},
+    };
+    for (const auto& [key, read] : keys) {
+        if (key->empty() || key->find_first_of("\"\\Q") != std::string::npos) continue;
+        const std::string quoted = "\"" + *key + "\"";
+        const size_t at = text.find(quoted);
+        if (at == std::string_view::npos || text.find(quoted, at + 1) != std::string_view::npos) continue;
         std::string swapped(text);
-        swapped.replace(at, key->size(), std::string(key->size(), 'Q'));
+        swapped.replace(at + 1, key->size(), std::string(key->size(), 'Q'));
         engine::ServiceSettings other;
         engine::ContentErrors otherErrors;
         other.Apply(swapped, "services.json", otherErrors);
+        if (read(other) != std::string(key->size(), 'Q')) continue;
         if (otherErrors.lines() != errors.lines()) std::abort();
     }
     return 0;

@@ -106,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ReadFile(report.setAsidePath) != main) std::abort();
         if (hasWal && !wal.empty() && ReadFile(Plus(report.setAsidePath, "-wal")) != wal) std::abort();
     }
+    // A log moved aside alone is kept too.
+    if (report.walSetAside && ReadFile(report.walSetAsidePath) != wal) std::abort();
 
     engine::OpenReport again;
     auto reopened = engine::KeyValueStore::Open(file, &again);

@@ -246,6 +246,52 @@ TEST_F(SelectionInChapters, TheToyDoorVideoOpensItsDoorOnceWhenOneToyIsShort) {
     EXPECT_TRUE(log.errors.empty()) << Errors();
 }
 
+// Where a revive keeps the map (chapter 1 past the large monster, chapters 2 and 3), a loss in
+// the waits of a door opening or a gate swing hides the map and stops the routine: the revive
+// must find the door or gate open, not used but shut, and the chapter still winnable.
+TEST_F(SelectionInChapters, ALossInTheWaitsOfADoorOrGateSwingLeavesItOpenForTheRevive) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    struct Cut {
+        int chapter;
+        const char* path;   // tapped
+        int occurrence;     // which of the route's taps on it (from 1)
+        const char* moved;  // the part that must reach its pose
+        std::function<bool(engine::Transform&)> open;
+    };
+    auto slid = [](engine::Transform& leaf) { return std::abs(leaf.localPosition().x - -3.6f) < 1e-3f; };
+    auto swung = [](engine::Transform& hinge) { return std::abs(std::abs(hinge.localEulerAngles().y) - 90) < 1; };
+    const std::vector<Cut> cuts = {
+        {1, "Chapter1/YellowDoor/Button", 1, "Chapter1/YellowDoor/Leaf", slid},
+        {1, "Chapter1/ToyDoor/Button", 1, "Chapter1/ToyDoor/Leaf", slid},
+        {3, "Chapter3/Birds/Nest/Basket", 3, "Chapter3/Birds/Gate/HingeL", swung},
+    };
+    game::Prefs::LEVEL = 2;  // every chapter open
+    for (int chapter : {3, 1}) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter));
+        ASSERT_TRUE(StartChapter(chapter));
+        const Route route = ShippedRoute("chapter" + std::to_string(chapter));
+        size_t next = 0;
+        for (const Cut& cut : cuts) {
+            if (cut.chapter != chapter) continue;
+            SCOPED_TRACE(cut.path);
+            size_t face = FaceStep(route, next, cut.path);
+            for (int n = 1; n < cut.occurrence; ++n) face = FaceStep(route, face + 1, cut.path);
+            ASSERT_TRUE(PlaySteps(route, next, face + 1));
+            engine::GameObject* moved = world->Find(cut.moved);
+            ASSERT_NE(moved, nullptr);
+            ASSERT_TRUE(Steps(R"({"tap": "use"}, {"waitSeconds": 0.3})"));
+            ASSERT_FALSE(cut.open(moved->transform)) << "still in its waits";
+            game::LoseChapter(game::MapController::ins.get());
+            ASSERT_TRUE(Steps(R"({"waitScreen": "LoseUI"}, {"tap": "Lose/Revive"}, {"watchAd": true},
+                                {"waitControls": true}, {"waitSeconds": 2})"));
+            EXPECT_TRUE(cut.open(moved->transform));
+            next = face + 2;
+        }
+        ASSERT_TRUE(PlaySteps(route, next, route.steps.size())) << "the chapter is still won";
+    }
+    EXPECT_TRUE(log.errors.empty()) << Errors();
+}
+
 TEST_F(SelectionInChapters, NoHighlightOutlivesGoingHomeALossOrARevive) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     WatchHighlights();

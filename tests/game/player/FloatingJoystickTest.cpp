@@ -44,7 +44,8 @@ TEST_F(FloatingJoystickTest, AFingerStartsTheStepAndTheToolsItsReleaseStopsThem)
         Touch(0, {200, 310}, TouchPhase::Moved);  // 60 of 100 pixels up
         EXPECT_NEAR(stick->Vertical(), 0.6f, 1e-4f);
         StepFrames(10);
-        EXPECT_GT(pm->transform()->position().x, x0 + 0.5f) << "the player walks its way (yaw 90: +x)";
+        // Scales with the template's pace: 0.5 m at 0.4.
+        EXPECT_GT(pm->transform()->position().x, x0 + 1.25f * pm->paceScale) << "the player walks its way (yaw 90: +x)";
 
         remoteAnim->SetEnabled(true);
         handAnim->SetInteger("ChangeAnimRun", 5);

@@ -60,17 +60,18 @@ TEST_F(PlayerMovementTest, WalksAlongTheBodysOwnAxes) {
     EXPECT_EQ(pm->move.x, 0.0f);
 }
 
-TEST_F(PlayerMovementTest, WalksSpeedUnitsPerSecondAtFullDeflection) {
+TEST_F(PlayerMovementTest, WalksSpeedTimesThePaceInMetresPerSecondAtFullDeflection) {
     for (float speed : {0.0f, 4.0f, 15.0f}) {
         SCOPED_TRACE(speed);
         PlayerMovement* pm = SpawnPlayer({0, 0, 0}, 90);
         pm->speed = speed;
+        const float metres = speed * pm->paceScale;
         const glm::vec3 start = pm->transform()->position();
         stick->SetInput({0, 1});
         StepSeconds(2);
         stick->SetInput({0, 0});
         const glm::vec3 end = pm->transform()->position();
-        EXPECT_NEAR(end.x - start.x, 2 * speed, 0.05f + 0.01f * speed);
+        EXPECT_NEAR(end.x - start.x, 2 * metres, 0.05f + 0.01f * metres);
         EXPECT_NEAR(end.z - start.z, 0.0f, 1e-3f);
         EXPECT_LT(std::abs(end.y), 0.25f) << "still on the floor";
         world->Destroy(pm->gameObject());
@@ -147,7 +148,7 @@ TEST_F(PlayerMovementTest, ZTurnsOnTheKeyboardForThisPlayerOnly) {
     Key(KeyCode::Z, false);
     StepFrames(20);
     EXPECT_TRUE(pm->editor);
-    EXPECT_GT(pm->transform()->position().x, x0 + 4.0f);
+    EXPECT_GT(pm->transform()->position().x, x0 + 4.0f * pm->paceScale);
     EXPECT_EQ(HandRun(), 1);
     EXPECT_TRUE(remoteAnim->enabled());
     Key(KeyCode::D, false);

@@ -93,6 +93,24 @@ TEST_F(ManagerAdsTest, ARestartReplacesTheRunningCountdown) {
     EXPECT_FLOAT_EQ(ads->requestedInterval, 61.0f);
 }
 
+TEST_F(ManagerAdsTest, ACountdownWhoseEndFindsAFingerDownCountsTheNextIntervalFromTheShow) {
+    ads->timeShowAds = 5;
+    Play(0);
+    world->input.PushTouch(3, {1000, 400}, TouchPhase::Began);
+    StepSeconds(8);  // the countdown ended at 5 s under the finger
+    EXPECT_EQ(analytics->Count("INTER_AD_SHOW"), 0);
+    EXPECT_TRUE(ads->interstitialPending);
+    world->input.PushTouch(3, {1000, 400}, TouchPhase::Ended);
+    StepSeconds(0.6);
+    EXPECT_EQ(analytics->Count("INTER_AD_SHOW"), 1);
+    // Counted from the request the next would come 2 s later and meet the cool-down of this
+    // show, which would swallow it; counted from the show it comes after a whole interval.
+    StepSeconds(4.8);
+    EXPECT_EQ(analytics->Count("INTER_AD_SHOW"), 1);
+    StepSeconds(0.4);
+    EXPECT_EQ(analytics->Count("INTER_AD_SHOW"), 2);
+}
+
 TEST_F(ManagerAdsTest, AnIntervalThatIsNotPositiveCountsTheDefault) {
     frameTime = 0.1;
     for (int64_t interval : {int64_t{0}, int64_t{-5}}) {

@@ -79,6 +79,10 @@ TEST_F(RemoteConfigReaderTest, SetsTheIntervalOnlyFromAPositiveWholeNumber) {
         {"garbage", {200, R"({"Time_Show_Ads": "soon"})", {}, 0}, true, {"Time_Show_Ads: 0", keep}, 75},
         {"zero", {200, R"({"Time_Show_Ads": 0})", {}, 0}, true, {"Time_Show_Ads: 0", keep}, 75},
         {"negative", {200, R"({"Time_Show_Ads": -5})", {}, 0}, true, {"Time_Show_Ads: -5", keep}, 75},
+        {"a day", {200, R"({"Time_Show_Ads": 86400})", {}, 0}, true, {"Time_Show_Ads: 86400"}, 86400},
+        // Past 2^24 the countdown's whole-second steps no longer move a float.
+        {"past a day", {200, R"({"Time_Show_Ads": 20000000})", {}, 0}, true,
+         {"Time_Show_Ads: 20000000", "Time_Show_Ads is longer than 86400 s; keeping 75 s"}, 75},
         {"server error", {500, "", {}, 0}, false, {}, 75},
         {"broken document", {200, "{\"Time_Show_Ads\": 4", {}, 0}, false, {}, 75},
         {"slow past the timeout", {200, R"({"Time_Show_Ads": 45})", {}, 1500}, false, {}, 75},

@@ -88,7 +88,7 @@ TEST_F(TextTableTest, ATableWithAnEmptyOrRepeatedLineIsRefused) {
     EXPECT_NE(bad.OnLoaded().find("key is empty"), std::string::npos);
 }
 
-TEST_F(TextTableTest, ALabelShowsItsLineAndTheContentRuleNamesAKeyWithoutOne) {
+TEST_F(TextTableTest, ALabelShowsItsLineAndTheContentRuleNamesKeysWithoutLinesAndWordsWithoutKeys) {
     auto& content = world->Service<ContentLibrary>();
     ContentErrors errors;
     auto tmpl = content.LoadTemplateFromBytes(R"({"objects": [{"name": "Case", "children": [
@@ -97,13 +97,22 @@ TEST_F(TextTableTest, ALabelShowsItsLineAndTheContentRuleNamesAKeyWithoutOne) {
         {"name": "Typed", "components": [{"type": "Text"},
             {"type": "TypewritterEffectNew", "m_characterInterval": 0, "m_label": "@Case/Typed:Text"},
             {"type": "TextKey", "key": "TUTORIAL_Caption"}]},
-        {"name": "Stray", "components": [{"type": "Text"}, {"type": "TextKey", "key": "UI_NoSuchLine"}]}]}]})",
+        {"name": "Stray", "components": [{"type": "Text"}, {"type": "TextKey", "key": "UI_NoSuchLine"}]},
+        {"name": "LooseSign", "components": [{"type": "TextMesh", "text": "KEEP OUT"}]},
+        {"name": "LooseAccent", "components": [{"type": "Text", "text": "\u00e9"}]},
+        {"name": "LooseTyped", "components": [{"type": "Text"}, {"type": "TypewritterEffectNew", "m_text": "Run"}]},
+        {"name": "Display", "components": [{"type": "TextMesh", "text": "- - - -"}]},
+        {"name": "Clock", "components": [{"type": "Text", "text": "00:03"}]}]}]})",
                                               "TextCase", "scenes/TextCase.json", errors);
     ASSERT_TRUE(tmpl) << errors.ToString();
     ContentCheckContext ctx(content, "TextCase", *tmpl, errors);
     Rule("text lines").run(ctx);
     EXPECT_TRUE(errors.Contains("the key \"UI_NoSuchLine\" has no line in Text_en")) << errors.ToString();
-    EXPECT_EQ(errors.lines().size(), 1u) << errors.ToString();
+    // Words need a line of the table; digits and signs alone read the same in every language.
+    EXPECT_TRUE(errors.Contains("the 3D text \"KEEP OUT\" has words but no TextKey")) << errors.ToString();
+    EXPECT_TRUE(errors.Contains("the screen text \"\u00e9\" has words")) << errors.ToString();
+    EXPECT_TRUE(errors.Contains("the typed text \"Run\" has words")) << errors.ToString();
+    EXPECT_EQ(errors.lines().size(), 4u) << errors.ToString();
 
     GameObject* root = world->Instantiate(*tmpl);
     StepFrames(2);
