@@ -12,9 +12,9 @@ namespace game {
 
 void BoxMoveEnemy::OnTriggerEnter(engine::Collider& other) {
     if (TriggerVolume::IsEnemy(other)) {
-        // The monster's volume sits on a child of the object that carries its controller.
-        engine::GameObject* body = other.gameObject()->parent();
-        EnemyController* monster = body ? body->GetComponent<EnemyController>() : nullptr;
+        // The shipped monster carries its collider beside its controller; a collider on a child
+        // of the controller's object counts as well.
+        EnemyController* monster = other.gameObject()->GetComponentInParent<EnemyController>();
         engine::DestinationSetter* setter = monster ? monster->destinationSetter.get() : nullptr;
         if (!setter) return;
         // A monster without a first path point is a content error, contained at this hook.

@@ -19,7 +19,7 @@ public:
     engine::Ref<EnemyController> grisk;
 
     void Reflect(engine::Reflector& r) override { r("grisk", grisk); }
-    /// "Enemy": the monster on the entering object's parent heads for pointMoves[0].point[0]
+    /// "Enemy": the monster of the entering collider (its object or a parent) heads for pointMoves[0].point[0]
     /// (the volume stays armed). "Player": wakes grisk with a line and "CatHello"; the object goes off.
     void OnTriggerEnter(engine::Collider& other) override;
 };

@@ -4,7 +4,12 @@
 #include <TargetConditionals.h>
 #endif
 
+#include <utility>
+
 #include "engine/base/Debug.h"
+#include "engine/input/Input.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -13,9 +18,14 @@
 #include "engine/sdk/Attribution.h"
 #include "game/core/GameController.h"
 #include "game/core/GameLinks.h"
+#include "game/core/MapController.h"
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
+#include "game/items/Items.h"
+#include "game/player/SetCamControl.h"
 #include "game/ui/GamePlayUI.h"
+#include "game/ui/PausePopup.h"
+#include "game/ui/PopupManager.h"
 
 namespace game {
 
@@ -38,6 +48,29 @@ std::string LogLine(const char* name, const A&... args) {
     std::string line = std::string("ads: ") + name;
     ((line += " | " + Detail(args)), ...);
     return line;
+}
+
+bool Shown(const engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+
+// A hand on the controls: a finger, a mouse button, or a key that walks or jumps.
+bool HandsOnControls(const engine::Input& in) {
+    if (!in.touchList().empty()) return true;
+    for (int b = 0; b < 3; ++b)
+        if (in.mouseHeld(b) || in.mouseDown(b) || in.mouseUp(b)) return true;
+    using K = engine::KeyCode;
+    for (K k : {K::W, K::A, K::S, K::D, K::UpArrow, K::DownArrow, K::LeftArrow, K::RightArrow, K::Space})
+        if (in.Key(k) || in.KeyUp(k)) return true;
+    return false;
+}
+
+// The puzzles judge in routines: the desk buttons' right answer runs the map's "MiniGame1Map1"
+// (camera, wall move), the code lock's fourth digit a key's "MiniGame2Map3".
+bool VerdictUnderWay(const MapController& map) {
+    if (map.IsRoutineRunning("MiniGame1Map1")) return true;
+    for (const auto& game : map.miniGames)
+        for (const auto& piece : game.items)
+            if (const Items* item = piece.get(); item && item->IsRoutineRunning("MiniGame2Map3")) return true;
+    return false;
 }
 }  // namespace
 
@@ -224,7 +257,9 @@ engine::Routine ManagerAds::Countdown() {
         // At or below zero: a remainder that skipped past 0 still fires instead of stalling.
         if (left <= 0) {
             if ((hud = CurrentHud())) hud->ShowAdsInGame(false, 0);
-            ShowInterstitial();
+            RequestInterstitial({}, /*forPlay=*/true);
+            // The next interval counts from the show, not from a request that had to wait.
+            while (interstitialPending) co_await engine::NextFrame{};
         }
     }
 }
@@ -257,7 +292,71 @@ void ManagerAds::PreShow() {
     ReleaseHudStick();
 }
 
-void ManagerAds::ShowInterstitial(std::function<void()> callback) {
+void ManagerAds::NoteTouches() {
+    if (HandsOnControls(world().input)) lastTouchAt_ = world().time.realtimeSinceStartup;
+}
+
+const char* ManagerAds::BusyReason() {
+    if (HandsOnControls(world().input)) {
+        lastTouchAt_ = world().time.realtimeSinceStartup;
+        return "a finger on the controls";
+    }
+    if (world().time.realtimeSinceStartup - lastTouchAt_ < kQuietSeconds) return "a touch moments ago";
+    if (world().applicationPaused()) return "the app paused";
+    PopupManager* popups = PopupManager::ins.get();
+    if (popups && Shown(popups->pausePopup.get())) return "the pause popup";
+    GamePlayUI* hud = CurrentHud();
+    if (!Shown(hud)) return nullptr;  // the rest are moments of play
+    GameController* gc = GameController::ins.get();
+    if (gc && gc->loseGame) return "a kill under way";
+    if (const MapController* map = CurrentMapController(); map && VerdictUnderWay(*map)) return "a puzzle verdict";
+    const SetCamControl* look = CurrentPlayerLook();
+    const engine::Transform* eye = look ? look->camTarget.get() : nullptr;
+    if (look && (!look->isActiveAndEnabled() || (eye && !eye->gameObject()->activeInHierarchy())))
+        return "the player frozen for a scene";
+    if (engine::CameraBrain* brain = gc ? gc->cameraDirector.get() : nullptr) {
+        if (brain->isBlending()) return "a camera blend";
+        const engine::VirtualCamera* live = brain->activeVirtualCamera();
+        if (live && eye && live->gameObject() != eye->gameObject()) return "a scripted camera";
+    }
+    return nullptr;
+}
+
+void ManagerAds::Update() {
+    NoteTouches();
+    if (!interstitialPending) return;
+    GameController* gc = GameController::ins.get();
+    if (pendingForPlay_ && !(gc && gc->inGame)) {
+        // The countdown's break belongs to play: a loss or a win ends it, and the next start or
+        // revive counts a new one. A result screen gets no interstitial it did not ask for.
+        engine::Debug::Log("ads: the waiting interstitial ended with play");
+        interstitialPending = false;
+        pendingCallback_ = nullptr;
+        return;
+    }
+    if (BusyReason()) return;
+    interstitialPending = false;
+    engine::Debug::Log("ads: interstitial at a free moment");
+    OpenInterstitial(std::exchange(pendingCallback_, nullptr));
+}
+
+void ManagerAds::ShowInterstitial(std::function<void()> callback) { RequestInterstitial(std::move(callback), false); }
+
+void ManagerAds::RequestInterstitial(std::function<void()> callback, bool forPlay) {
+    if (const char* why = BusyReason()) {
+        // A screen's request that already waits keeps waiting past the end of play.
+        pendingForPlay_ = forPlay && (!interstitialPending || pendingForPlay_);
+        if (!interstitialPending) engine::Debug::Log(std::string("ads: interstitial waits for a free moment (") + why + ")");
+        interstitialPending = true;
+        pendingCallback_ = std::move(callback);
+        return;
+    }
+    interstitialPending = false;
+    pendingCallback_ = nullptr;
+    OpenInterstitial(std::move(callback));
+}
+
+void ManagerAds::OpenInterstitial(std::function<void()> callback) {
     engine::AdMediation* m = Mediation();
     if (!CoolingDown() && m && m->IsInterstitialReady()) {
         PreShow();

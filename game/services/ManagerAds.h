@@ -48,6 +48,10 @@ public:
     int64_t timeShowAds = 60;
     /// The interval last requested by CheckShowAds (it does not change the countdown).
     float requestedInterval = -1;
+    /// Real seconds after the last touch before an interstitial may open.
+    static constexpr double kQuietSeconds = 0.5;
+    /// True while an interstitial request waits for a free moment.
+    bool interstitialPending = false;
 
     void Reflect(engine::Reflector& r) override {
         r("enableTestMode", enableTestMode)("bannerPosition", bannerPosition)("timeShowAds", timeShowAds);
@@ -56,12 +60,21 @@ public:
     /// Starts the service, subscribes its events, loads both full-screen kinds, shows the banner.
     void Start() override;
     void OnApplicationPause(bool paused) override;
+    /// Notes the player's touches and opens a waiting interstitial at the first free moment.
+    void Update() override;
     void OnDestroy() override;
 
     /// Restarts the in-game interstitial countdown (one countdown at a time).
     void CheckShowAds(float timeInter);
     /// Shows an interstitial if allowed and ready; otherwise calls callback at once (if any).
+    /// While the moment is not free (see BusyReason) the request waits, and a newer request
+    /// replaces its callback.
     void ShowInterstitial(std::function<void()> callback = {});
+    /// Why a full-screen interstitial may not open now, or nullptr when the moment is free: a
+    /// finger or key on the controls, a touch under kQuietSeconds ago, the app in the background,
+    /// the pause popup, a kill under way, the player frozen for a scripted scene, a camera other
+    /// than the player's or a camera blend, a puzzle judging its answer.
+    const char* BusyReason();
     /// Shows a rewarded video; callback(true) once when watched to its reward, callback(false)
     /// once when closed without it or at once when none is available.
     void ShowRewarded(std::function<void(bool)> callback);
@@ -85,6 +98,9 @@ private:
     void PreShow();
     void CompleteRewarded(bool value);
     void CompleteInterstitial();
+    void RequestInterstitial(std::function<void()> callback, bool forPlay);
+    void OpenInterstitial(std::function<void()> callback);
+    void NoteTouches();
     void ReportRevenue(const engine::ImpressionData& data);
     void Subscribe(engine::AdMediation& mediation);
     template <class... A, class F>
@@ -93,6 +109,9 @@ private:
 
     std::weak_ptr<engine::AdMediation> mediation_;
     double coolDownEndsAt_ = 0;
+    double lastTouchAt_ = -1e9;
+    std::function<void()> pendingCallback_;
+    bool pendingForPlay_ = false;  // the countdown's request, which ends with play
     std::vector<std::function<void()>> unsubscribe_;
 };
 

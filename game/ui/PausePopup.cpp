@@ -7,6 +7,8 @@
 #include "engine/ui/Image.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/SettingsPopup.h"
 #include "game/ui/ScreenSteps.h"
 
 namespace game {
@@ -53,7 +55,15 @@ void PausePopup::BackToHome() {
     ScreenSteps::DestroyChapterMap();
 }
 
+void PausePopup::OpenSettings() {
+    ScreenSteps::Click();
+    // Not through ShowPopup: that would close this popup and give the clock back to play.
+    PopupManager* popups = PopupManager::ins.get();
+    if (SettingsPopup* settings = popups ? popups->settingsPopup.get() : nullptr) settings->Show(true);
+}
+
 }  // namespace game
 
 SH_REGISTER_COMPONENT(game::PausePopup, .Method("Hide", &game::PausePopup::Hide)
-                                            .Method("BackToHome", &game::PausePopup::BackToHome));
+                                            .Method("BackToHome", &game::PausePopup::BackToHome)
+                                            .Method("OpenSettings", &game::PausePopup::OpenSettings));

@@ -1,6 +1,6 @@
 #pragma once
-// The pause popup over the HUD: resume, or leave the chapter for the home screen. While it is
-// shown the game clock stands still (time scale 0); the popup's buttons run on input.
+// The pause popup over the HUD: resume, the settings, or leave the chapter for the home screen.
+// While it is shown the game clock stands still (time scale 0); the popup's buttons run on input.
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -31,6 +31,8 @@ public:
     void Hide();
     /// Hide, click, every sound stopped, the home screen, the chapter ended and its map destroyed.
     void BackToHome();
+    /// Click, then the settings popup over this one; closing it comes back here, clock still held.
+    void OpenSettings();
 
 private:
     void SetPauseButton(bool pressable, size_t picture);

@@ -73,6 +73,7 @@ TEST(SdlKeyTable, TheGameKeysMapByLabel) {
         {SDLK_SPACE, KeyCode::Space},   {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_LEFT, KeyCode::LeftArrow},
         {SDLK_DOWN, KeyCode::DownArrow}, {SDLK_0, KeyCode::Alpha0},    {SDLK_9, KeyCode::Alpha9},
         {SDLK_F1, KeyCode::F1},         {SDLK_F12, KeyCode::F12},      {SDLK_KP_ENTER, KeyCode::Return},
+        {SDLK_AC_BACK, KeyCode::Escape},
         {SDLK_CAPSLOCK, KeyCode::None}, {SDLK_KP_5, KeyCode::None},
     };
     for (const auto& c : cases) EXPECT_EQ(app::KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);

@@ -99,13 +99,20 @@ void Bot::DropTapListener() {
 void Bot::BeginStep() {
     const RouteStep& step = route_.steps[current_];
     DropTapListener();
+    // A video that the tap before asked for may have come and gone within that tap (a video
+    // of no length): the watch then counts from the tap's start, not from its own.
+    const bool afterAsk = step.kind == StepKind::WatchAd && current_ > 0 &&
+                          (route_.steps[current_ - 1].kind == StepKind::Tap ||
+                           route_.steps[current_ - 1].kind == StepKind::Key);
+    const int closedAtAsk = run_.adClosedAtStart, rewardedAtAsk = run_.adRewardedAtStart,
+              openedAtAsk = run_.rewardedOpenedAtStart;
     run_ = StepRun{};
     run_.startedAt = world_.time.realtimeSinceStartup;
     run_.deadline = run_.startedAt + step.timeout;
     // The counts as of the last refresh, which the step's first frame compares against.
-    run_.adClosedAtStart = ads_.closed();
-    run_.adRewardedAtStart = ads_.rewarded();
-    run_.rewardedOpenedAtStart = ads_.rewardedOpened();
+    run_.adClosedAtStart = afterAsk ? closedAtAsk : ads_.closed();
+    run_.adRewardedAtStart = afterAsk ? rewardedAtAsk : ads_.rewarded();
+    run_.rewardedOpenedAtStart = afterAsk ? openedAtAsk : ads_.rewardedOpened();
     run_.progressAt = run_.startedAt;
     run_.movedAt = run_.startedAt;
     if (auto feet = view_.playerFeet()) run_.progressFrom = *feet;

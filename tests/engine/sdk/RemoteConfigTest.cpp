@@ -327,7 +327,7 @@ TEST_F(RemoteConfigTest, TheShippedSettingsFetchTheShippedDocument) {
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     ASSERT_EQ(Fetch(), FetchTaskState::Completed);
     Activate();
-    EXPECT_EQ(rc().GetLong("Time_Show_Ads"), 60);
+    EXPECT_EQ(rc().GetLong("Time_Show_Ads"), 120);
 }
 
 TEST(RemoteConfigThrottleTest, RollingHourAndServerHold) {

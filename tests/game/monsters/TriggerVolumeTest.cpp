@@ -311,28 +311,14 @@ TEST_F(TriggerVolumeTest, GriskKillVolumeShowsTheWatchedCamera) {
 
 // ------------------------------------------------------------------------ monsters
 
-TEST_F(TriggerVolumeTest, LiftCallVolumeSendsMonstersHomeAndWakesTheGriskForThePlayer) {
-    GameObject* monsterRoot = Make("BlueMonster");
-    auto* controller = monsterRoot->AddComponent<EnemyController>();
-    controller->SetEnabled(false);  // steered by the volume only
-    auto* setter = monsterRoot->AddComponent<DestinationSetter>();
-    controller->destinationSetter = setter;
-    GameObject* home = Point("Home", {30, 0, 0});
-    controller->pointMoves = {PointMove{{&home->transform}}};
-    GameObject* monsterBody = Body("Body", PreConsts::TAG_ENEMY, monsterRoot);
-
+// What it does to a monster walking in is played on the shipped map and monster piece
+// (e2e/ChapterOneRewardsTest).
+TEST_F(TriggerVolumeTest, LiftCallVolumeWakesTheGriskForThePlayer) {
     GameObject* griskObj = Make("Grisk", mapObject, false);
     auto* grisk = griskObj->AddComponent<EnemyController>();
     grisk->SetEnabled(false);
     auto* v = Volume("CallLift")->AddComponent<BoxMoveEnemy>();
     v->grisk = grisk;
-
-    for (int i = 0; i < 2; ++i) {  // stays armed for monsters
-        setter->target = nullptr;
-        Visit(monsterBody, v->gameObject());
-        EXPECT_EQ(setter->target.get(), &home->transform);
-    }
-    EXPECT_FALSE(griskObj->activeSelf());
     Visit(player, v->gameObject());
     EXPECT_TRUE(griskObj->activeSelf());
     EXPECT_EQ(SpeechLine(), "Something is coming. Is it that blue monster? Start the elevator NOW!");

@@ -83,8 +83,13 @@ TEST_F(PopupsTest, PausingStopsTheGameClockUntilThePopupCloses) {
 
     Tap("Pause/Resume");  // the popup's own buttons still work: they run on input
     EXPECT_FALSE(pause->gameObject()->activeSelf());
-    // Resuming asks for an interstitial (one is loaded by now). It holds the clock while it is
-    // on screen and then gives back the game's own scale, never the popup's pause.
+    // Resuming asks for an interstitial (one is loaded by now), which opens once the finger that
+    // resumed has been off the screen for half a second. It holds the clock while it is on screen
+    // and then gives back the game's own scale, never the popup's pause.
+    EXPECT_FALSE(Network().showing());
+    StepSeconds(0.45);
+    EXPECT_FALSE(Network().showing());
+    StepSeconds(0.1);
     EXPECT_TRUE(Network().showing());
     int runningBeneathTheAd = 0;
     for (int frame = 0; frame < 60 * 10 && Network().showing(); ++frame) {
