@@ -17,6 +17,8 @@ const std::vector<SdlKeyRow>& SdlKeyTable() {
         const SdlKeyRow rest[] = {
             {SDLK_SPACE, KeyCode::Space},         {SDLK_RETURN, KeyCode::Return},
             {SDLK_KP_ENTER, KeyCode::Return},     {SDLK_ESCAPE, KeyCode::Escape},
+            // A phone's back key: SDL reports it as AC_BACK; it goes back as Escape does.
+            {SDLK_AC_BACK, KeyCode::Escape},
             {SDLK_TAB, KeyCode::Tab},             {SDLK_BACKSPACE, KeyCode::Backspace},
             {SDLK_LSHIFT, KeyCode::LeftShift},    {SDLK_RSHIFT, KeyCode::RightShift},
             {SDLK_LCTRL, KeyCode::LeftControl},   {SDLK_RCTRL, KeyCode::RightControl},

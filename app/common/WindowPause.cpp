@@ -1,5 +1,6 @@
 #include "app/common/WindowPause.h"
 
+#include "app/common/PauseKey.h"
 #include "engine/sdk/AppOpenAds.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Prefs.h"
@@ -23,6 +24,8 @@ bool WindowPause::Handle(engine::World& world, Event e) {
         // disk gets one more try now.
         if (engine::KeyValueStore* store = game::Prefs::store()) store->Flush();
         if (!world.applicationPaused()) {
+            // A game that comes back must come back paused, never straight into play.
+            PauseKey::PauseForBackground(world);
             world.SetApplicationPaused(true);
             ownsPause_ = true;
         }

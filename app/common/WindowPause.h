@@ -3,7 +3,8 @@
 // and a desktop window leaves the front when it loses the keyboard focus or is minimised.
 // While paused the world gets OnApplicationPause(true), its sound holds, and the loop stops
 // giving it game time (see WindowRun). The pause is lifted only if the window set it: a pause
-// held by an advertisement over the game stays until the advertisement closes.
+// held by an advertisement over the game stays until the advertisement closes. Play that goes to
+// the background opens the pause popup first, so the player returns to it and not to a chase.
 #include "engine/scene/World.h"
 
 namespace app {

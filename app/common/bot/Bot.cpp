@@ -279,7 +279,7 @@ void Bot::SkipSection() {
 }
 
 bool Bot::HandleUnaskedOffer() {
-    if (!view_.ScreenShown("ItemRewards")) {
+    if (!options_.declineUnaskedOffers || !view_.ScreenShown("ItemRewards")) {
         unaskedOfferSince_ = -1;
         return false;
     }

@@ -44,6 +44,8 @@ struct BotOptions {
     /// Most look-pad travel per frame, in pixels, while facing and while walking.
     float facePixelsPerFrame = 40.0f;
     float walkPixelsPerFrame = 12.0f;
+    /// Declines an item-reward offer that no step close ahead takes (off: it waits for the route).
+    bool declineUnaskedOffers = false;
     /// Called with every line the bot logs (they also go to the debug log).
     std::function<void(const std::string&)> onLog;
 };

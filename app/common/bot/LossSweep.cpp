@@ -107,6 +107,8 @@ public:
         game::Prefs::LEVEL = chapter - 1;
         BotOptions bo;
         bo.onLog = settings.onLog;
+        // A cut may leave an offer due at any time of the replay; the routes take only the hint.
+        bo.declineUnaskedOffers = true;
         bot_ = std::make_unique<Bot>(world(), bo);
         world().AddPhaseHook(engine::FramePhase::Render, [this](float) { Watch(); });
     }
