@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/data/ContentCheckRegistry.h"
+#include "engine/nav/PathAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -155,6 +156,13 @@ void MapController::ResetMap1() {
         PlayerMovement* pm = gc->playerMovement.get();
         if (engine::DestinationSetter* dest = enemy->destinationSetter.get())
             dest->target = pm ? pm->transform() : nullptr;
+        // Hidden where it caught the player, it would wake beside the revived player, between
+        // him and the lift, and catch him again every time: it waits at its revive point.
+        if (spawnAgainEnemy.size() > 2)
+            if (engine::Transform* back = spawnAgainEnemy[2].get()) {
+                engine::PathAgent* agent = enemy->pathAgent.get();
+                if (!agent || !agent->Teleport(back->position())) enemy->transform()->SetPosition(back->position());
+            }
         enemy->gameObject()->SetActive(false);
         break;
     }
