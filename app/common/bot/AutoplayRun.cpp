@@ -14,15 +14,6 @@
 namespace app::bot {
 namespace {
 
-RouteStep Wait(StepKind kind, const std::string& target, double timeout, const std::string& note) {
-    RouteStep s;
-    s.kind = kind;
-    s.target = target;
-    s.timeout = timeout;
-    s.note = note;
-    return s;
-}
-
 // The object path of chapter n's button on the home screen, or "" when there is none.
 std::string ChapterButtonPath(int chapter) {
     game::UIManager* ui = game::UIManager::ins.get();
@@ -40,14 +31,14 @@ std::vector<RouteStep> ChapterStartSteps(const GameView& view, int chapter) {
     if (view.ScreenShown("WinUI")) {
         // The previous chapter's win screen goes straight on to the next one, as a player
         // who declines the doubled toys does.
-        steps.push_back(Wait(StepKind::Tap, "Win/NoThanks", 10, name + " from the win screen"));
+        steps.push_back(MakeStep(StepKind::Tap, "Win/NoThanks", 10, name + " from the win screen"));
     } else {
-        steps.push_back(Wait(StepKind::WaitScreen, "HomeUI", 60, "on the home screen"));
+        steps.push_back(MakeStep(StepKind::WaitScreen, "HomeUI", 60, "on the home screen"));
         // The button is found through the home screen, so a route needs no scene paths.
         const std::string button = ChapterButtonPath(chapter);
-        steps.push_back(Wait(StepKind::Tap, button.empty() ? "(no " + name + " button)" : button, 10, name));
+        steps.push_back(MakeStep(StepKind::Tap, button.empty() ? "(no " + name + " button)" : button, 10, name));
     }
-    steps.push_back(Wait(StepKind::WaitScreen, "GamePlay", 30, "the chapter's HUD"));
+    steps.push_back(MakeStep(StepKind::WaitScreen, "GamePlay", 30, "the chapter's HUD"));
     return steps;
 }
 
@@ -75,7 +66,7 @@ std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySet
 
     Route toHome;
     toHome.source = "start";
-    toHome.steps.push_back(Wait(StepKind::WaitScreen, "HomeUI", settings.secondsToHome, "past the loading bar"));
+    toHome.steps.push_back(MakeStep(StepKind::WaitScreen, "HomeUI", settings.secondsToHome, "past the loading bar"));
     bot.Start(toHome);
     if (!bot.Run(settings.frameTime, settings.secondsToHome + 1).passed()) {
         homeError = bot.result().message;

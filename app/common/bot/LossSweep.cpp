@@ -53,15 +53,6 @@ const std::vector<std::string>& OnceOnlyEvents() {
     return kNames;
 }
 
-RouteStep Step(StepKind kind, const std::string& target, double timeout, const std::string& note = {}) {
-    RouteStep s;
-    s.kind = kind;
-    s.target = target;
-    s.timeout = timeout;
-    s.note = note;
-    return s;
-}
-
 Route Join(const std::string& source, std::vector<RouteStep> head, const std::vector<RouteStep>& tail) {
     Route r;
     r.source = source;
@@ -140,7 +131,7 @@ public:
     bool ToHome(std::string& why) {
         Route home;
         home.source = "start";
-        home.steps.push_back(Step(StepKind::WaitScreen, "HomeUI", 120, "past the loading bar"));
+        home.steps.push_back(MakeStep(StepKind::WaitScreen, "HomeUI", 120, "past the loading bar"));
         bot_->Start(home);
         Run(121);
         if (!bot_->result().passed()) why = "the home screen never showed: " + bot_->result().message;
@@ -329,14 +320,14 @@ MomentResult RunMoment(int chapter, const Route& route, const ReferenceRun& refe
             if (kind == SweepKind::Lose) {
                 KillPlayer();
                 bot.Start(Join(route.source + " after the revive",
-                               {Step(StepKind::WaitScreen, "LoseUI", 10, "the kill's lose screen"),
-                                Step(StepKind::Tap, "Lose/Revive", 10, "revive"), Step(StepKind::WatchAd, "", 90),
-                                Step(StepKind::WaitScreen, "GamePlay", 30, "revived")},
+                               {MakeStep(StepKind::WaitScreen, "LoseUI", 10, "the kill's lose screen"),
+                                MakeStep(StepKind::Tap, "Lose/Revive", 10, "revive"), MakeStep(StepKind::WatchAd, "", 90),
+                                MakeStep(StepKind::WaitScreen, "GamePlay", 30, "revived")},
                                route.steps));
             } else {
-                std::vector<RouteStep> home = {Step(StepKind::Tap, "pause", 10), Step(StepKind::WaitScreen, "Pause", 10),
-                                               Step(StepKind::Tap, "Pause/Home", 10),
-                                               Step(StepKind::WaitScreen, "HomeUI", 30, "home")};
+                std::vector<RouteStep> home = {MakeStep(StepKind::Tap, "pause", 10), MakeStep(StepKind::WaitScreen, "Pause", 10),
+                                               MakeStep(StepKind::Tap, "Pause/Home", 10),
+                                               MakeStep(StepKind::WaitScreen, "HomeUI", 30, "home")};
                 std::vector<RouteStep> again = ChapterStartSteps(bot.view(), chapter);
                 home.insert(home.end(), again.begin(), again.end());
                 bot.Start(Join(route.source + " from home", std::move(home), route.steps));

@@ -125,4 +125,13 @@ std::string RouteStep::Describe() const {
     }
 }
 
+RouteStep MakeStep(StepKind kind, const std::string& target, double timeout, const std::string& note) {
+    RouteStep s;
+    s.kind = kind;
+    s.target = target;
+    s.timeout = timeout;
+    s.note = note;
+    return s;
+}
+
 }  // namespace app::bot

@@ -97,4 +97,7 @@ struct RouteStep {
     std::string Describe() const;
 };
 
+/// A step the runners add around a route (waiting for a screen, a tap on a button).
+RouteStep MakeStep(StepKind kind, const std::string& target, double timeout, const std::string& note = {});
+
 }  // namespace app::bot
