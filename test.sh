@@ -5,11 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
-# Both passes together need about 3.5 GB under build/; a full disk otherwise shows up only as
+# Both passes together need about 4 GB under build/; a full disk otherwise shows up only as
 # an assembler error in the middle of the build.
 free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
-if [ "${free_kb:-0}" -lt 4000000 ]; then
-  echo "warning: $((free_kb / 1024)) MB free here; a full build and test run needs about 3.5 GB" >&2
+if [ "${free_kb:-0}" -lt 4500000 ]; then
+  echo "warning: $((free_kb / 1024)) MB free here; a full build and test run needs about 4 GB" >&2
 fi
 preset=${SHIVERHALL_PRESET:-debug}
 cmake --preset "$preset" >/dev/null
