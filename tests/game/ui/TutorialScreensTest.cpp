@@ -33,6 +33,20 @@ protected:
         audio->played.clear();
     }
 
+    /// The shipped tutorial screen piece, built into the world (nullptr, with a failure, when it
+    /// does not load).
+    TutorialsUI* BuildShippedScreen() {
+        ContentErrors errors;
+        auto tmpl = world->Service<ContentLibrary>().LoadTemplateFromBytes(
+            R"({"objects": [{"include": "pieces/TutorialScreen", "name": "TutorialScreen"}]})", "TutorialScreen",
+            "tests/TutorialScreen.json", errors);
+        EXPECT_TRUE(tmpl) << errors.ToString();
+        if (!tmpl) return nullptr;
+        GameObject* root = world->Instantiate(*tmpl, glm::vec3(0), glm::quat(1, 0, 0, 0), nullptr);
+        EXPECT_NE(root, nullptr);
+        return root ? root->GetComponentInChildren<TutorialsUI>(true) : nullptr;
+    }
+
     /// Seconds since the screen was shown.
     double Now() const { return world->time.time - shownAt; }
     void ShowScreen() {
@@ -141,14 +155,7 @@ TEST_F(TutorialScreenTest, TutorialsOpenOnlyUntilTheyOnceLedIntoPlay) {
 }
 
 TEST_F(TutorialScreenTest, ScreenPieceWiresTheScenesAndTheSkipButtons) {
-    ContentErrors errors;
-    auto tmpl = world->Service<ContentLibrary>().LoadTemplateFromBytes(
-        R"({"objects": [{"include": "pieces/TutorialScreen", "name": "TutorialScreen"}]})", "TutorialScreen",
-        "tests/TutorialScreen.json", errors);
-    ASSERT_TRUE(tmpl) << errors.ToString();
-    GameObject* root = world->Instantiate(*tmpl, glm::vec3(0), glm::quat(1, 0, 0, 0), nullptr);
-    ASSERT_NE(root, nullptr);
-    auto* screen = root->GetComponentInChildren<TutorialsUI>(true);
+    auto* screen = BuildShippedScreen();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->tuto1 && screen->tuto2 && screen->txtTuto && screen->lampScene1 && screen->lightTuto);
     ui->tutorialsUI = screen;
@@ -167,13 +174,7 @@ TEST_F(TutorialScreenTest, ScreenPieceWiresTheScenesAndTheSkipButtons) {
 }
 
 TEST_F(TutorialScreenTest, TheSecondSceneLetsAFlickerStepFinishThenTheShippedLampStaysLit) {
-    ContentErrors errors;
-    auto tmpl = world->Service<ContentLibrary>().LoadTemplateFromBytes(
-        R"({"objects": [{"include": "pieces/TutorialScreen", "name": "TutorialScreen"}]})", "TutorialScreen",
-        "tests/TutorialScreen.json", errors);
-    ASSERT_TRUE(tmpl) << errors.ToString();
-    GameObject* root = world->Instantiate(*tmpl, glm::vec3(0), glm::quat(1, 0, 0, 0), nullptr);
-    tut = root->GetComponentInChildren<TutorialsUI>(true);
+    tut = BuildShippedScreen();
     ASSERT_TRUE(tut && tut->lampScene1);
     ui->tutorialsUI = tut;
     ShowScreen();
