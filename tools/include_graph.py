@@ -27,15 +27,15 @@ def folder_of(path, tops):
     return None
 
 
-def edges(tops):
+def edges(root, tops):
     found = {}
     for top in ["engine"] + tops:
-        for dirpath, _, files in os.walk(os.path.join(ROOT, top)):
+        for dirpath, _, files in os.walk(os.path.join(root, top)):
             for name in files:
                 if not name.endswith((".h", ".cpp")):
                     continue
                 full = os.path.join(dirpath, name)
-                rel = os.path.relpath(full, ROOT)
+                rel = os.path.relpath(full, root)
                 src = folder_of(rel, tops)
                 with open(full, encoding="utf-8") as f:
                     text = f.read()
@@ -83,12 +83,13 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--all", action="store_true", help="also game/ and app/")
     ap.add_argument("--dot", metavar="FILE", help="write a Graphviz file")
+    ap.add_argument("--root", default=ROOT, help="the source tree (default: this script's)")
     ap.add_argument("-v", "--verbose", action="store_true", help="list the includes of each edge")
     ap.add_argument("--allow", action="append", default=[], metavar="FROM:TO",
                     help="an edge that does not fail the check (an include on its way out)")
     args = ap.parse_args()
     tops = ["game", "app"] if args.all else []
-    found = edges(tops)
+    found = edges(args.root, tops)
     graph = {}
     for (a, b) in found:
         graph.setdefault(a, set()).add(b)
