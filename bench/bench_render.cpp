@@ -212,6 +212,31 @@ void BM_EmptyFrame(benchmark::State& state) {
     TimeFrames(state, world, backend);
 }
 
+// Below the engine: the window's own framebuffer cleared (colour and depth) and, with the
+// argument 1, swapped; no world, no backend. What an empty frame is measured against.
+void BM_ClearAndSwap(benchmark::State& state) {
+    if (!HaveContext(state)) return;
+    const bool swap = state.range(0) != 0;
+    auto frame = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.05f, 0.06f, 0.08f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (swap) SDL_GL_SwapWindow(Context().window);
+        glFinish();
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    const benchgame::Stats s = benchgame::Summarise(std::move(ms));
+    state.counters["median_ms"] = s.median;
+    state.counters["p99_ms"] = s.p99;
+}
+
 void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend) {
     for (int i = 0; i < 5; ++i) world.Step(1.0 / 60.0);  // uploads and first-use costs
     glFinish();
@@ -324,6 +349,8 @@ BENCHMARK(BM_RenderRoom)
     ->UseRealTime()
     ->MinTime(3.0);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Arg: 0 clear only, 1 clear and swap.
+BENCHMARK(BM_ClearAndSwap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

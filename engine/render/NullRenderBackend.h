@@ -84,6 +84,13 @@ public:
 
 private:
     FrameRecord current_;
+    size_t camerasUsed_ = 0;
+    // Records a frame no longer needed, kept with their buffers for one that needs more.
+    std::vector<CameraRecord> spareCameras_;
+    std::vector<MeshRecord> spareMeshes_;
+    std::vector<MaterialRecord> spareMaterials_;
+    std::vector<SpriteRecord> spareSprites_;
+    std::vector<TextRecord> spareTexts_;
     int pending_[3] = {0, 0, 0};
     int counts_[3] = {0, 0, 0};
 };
