@@ -57,6 +57,7 @@ private:
         LoadContext ctx;
         std::vector<GameObject*> roots;
         std::vector<PendingLink> links;
+        Json boxKinds = Json::object();  // the file's "boxKinds", once checked
     };
     struct Built {
         Handle handle;
@@ -68,6 +69,8 @@ private:
     GameObject* ReadObject(const Json& e, const std::string& path, GameObject* parent, GameObject* onto, Scope& scope);
     GameObject* ReadInclude(const Json& e, const std::string& path, GameObject* parent, GameObject* onto,
                             Scope& scope);
+    void ReadChildren(const Json& kids, const std::string& path, GameObject* parent, Scope& scope);
+    void ReadBoxRows(const Json& e, const std::string& path, GameObject* parent, Scope& scope);
     void ReadComponent(const Json& e, const std::string& path, GameObject* go, Scope& scope);
     void ReadCommonKeys(const Json& e, const std::string& path, GameObject* go, Scope& scope);
     void ReadTransform(const Json& t, const std::string& path, GameObject* go, Scope& scope);
