@@ -157,7 +157,13 @@ int main(int argc, char** argv) {
             continue;
         }
         std::string canonical;
-        Write(v, 0, 0, true, false, canonical);
+        try {
+            Write(v, 0, 0, true, false, canonical);
+        } catch (const std::exception& ex) {  // a string the parser let through but cannot be written back
+            std::cerr << f.string() << ": " << ex.what() << "\n";
+            ++broken;
+            continue;
+        }
         canonical += '\n';
         if (canonical == text) continue;
         if (check) {
