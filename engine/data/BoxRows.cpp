@@ -19,40 +19,30 @@ const char* kRowShape = "a box row is [name, kind, [x, y, z] position, [x, y, z]
 
 }  // namespace
 
-std::vector<BoxFault> CheckBoxKinds(const Json& kinds) {
+std::vector<BoxFault> CheckBoxKind(const Json& k) {
+    if (!k.is_object())
+        return {{"", "expected a box kind {\"material\", \"collider\", \"layer\", \"active\"}, got " + DescribeJson(k)}};
     std::vector<BoxFault> faults;
-    if (!kinds.is_object()) return {{"", "expected an object of box kinds {\"wall\": {\"material\": ...}}, got " +
-                                             DescribeJson(kinds)}};
-    for (auto it = kinds.begin(); it != kinds.end(); ++it) {
-        if (IsCommentKey(it.key())) continue;
-        const std::string at = JsonChild("", it.key());
-        const Json& k = *it;
-        if (!k.is_object()) {
-            faults.push_back({at, "expected a box kind {\"material\", \"collider\", \"layer\", \"active\"}, got " +
-                                      DescribeJson(k)});
-            continue;
+    for (auto f = k.begin(); f != k.end(); ++f) {
+        const std::string& key = f.key();
+        const std::string at = JsonChild("", key);
+        if (IsCommentKey(key)) continue;
+        if (key == "material") {
+            if (!f->is_string()) faults.push_back({at, "expected a material name, got " + DescribeJson(*f)});
+        } else if (key == "collider") {
+            if (!f->is_string() || (*f != "nav" && *f != "solid"))
+                faults.push_back({at, "expected \"nav\" (a collider the navigation mesh keeps out of) or "
+                                      "\"solid\"; leave it out for a box without collider"});
+        } else if (key == "layer") {
+            if (!f->is_number_integer() || f->get<int64_t>() < 0 || f->get<int64_t>() > 31)
+                faults.push_back({at, "layer must be an integer from 0 to 31"});
+        } else if (key == "active") {
+            if (!f->is_boolean()) faults.push_back({at, "expected true or false, got " + DescribeJson(*f)});
+        } else {
+            faults.push_back({at, "unknown key " + QuoteContent(key) + " of a box kind"});
         }
-        for (auto f = k.begin(); f != k.end(); ++f) {
-            const std::string& key = f.key();
-            const std::string fat = JsonChild(at, key);
-            if (IsCommentKey(key)) continue;
-            if (key == "material") {
-                if (!f->is_string()) faults.push_back({fat, "expected a material name, got " + DescribeJson(*f)});
-            } else if (key == "collider") {
-                if (!f->is_string() || (*f != "nav" && *f != "solid"))
-                    faults.push_back({fat, "expected \"nav\" (a collider the navigation mesh keeps out of) or "
-                                           "\"solid\"; leave it out for a box without collider"});
-            } else if (key == "layer") {
-                if (!f->is_number_integer() || f->get<int64_t>() < 0 || f->get<int64_t>() > 31)
-                    faults.push_back({fat, "layer must be an integer from 0 to 31"});
-            } else if (key == "active") {
-                if (!f->is_boolean()) faults.push_back({fat, "expected true or false, got " + DescribeJson(*f)});
-            } else {
-                faults.push_back({fat, "unknown key " + QuoteContent(key) + " of a box kind"});
-            }
-        }
-        if (!k.contains("material")) faults.push_back({at, "a box kind needs a \"material\""});
     }
+    if (!k.contains("material")) faults.push_back({"", "a box kind needs a \"material\""});
     return faults;
 }
 

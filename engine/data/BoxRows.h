@@ -21,8 +21,12 @@ struct BoxFault {
     std::string reason;
 };
 
-/// Checks a file's "boxKinds" object; returns its faults (none when it is sound).
-std::vector<BoxFault> CheckBoxKinds(const Json& kinds);
+/// The asset kind a box kind's material names.
+inline constexpr const char* kBoxMaterialKind = "Material";
+
+/// Checks one entry of a file's "boxKinds" (its material is resolved by the reader); returns
+/// its faults, with paths inside the kind, none when it is sound.
+std::vector<BoxFault> CheckBoxKind(const Json& kind);
 
 /// The object entry a row stands for, given the file's (checked) kinds; a null Json, with the
 /// row's faults, when the row is malformed.

@@ -305,11 +305,7 @@ std::vector<GameObject*> SceneReader::ReadFile(const Json& doc, const std::strin
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "objects" && it.key() != "boxKinds" && !IsCommentKey(it.key()))
             ctx.Error(JsonChild("", it.key()), "unknown key " + QuoteContent(it.key()) + " of a content file");
-    if (auto kinds = doc.find("boxKinds"); kinds != doc.end()) {
-        std::vector<BoxFault> faults = CheckBoxKinds(*kinds);
-        for (const BoxFault& f : faults) ctx.Error("/boxKinds" + f.path, f.reason);
-        if (faults.empty()) scope.boxKinds = *kinds;
-    }
+    if (auto kinds = doc.find("boxKinds"); kinds != doc.end()) ReadBoxKinds(*kinds, scope);
     auto objects = doc.find("objects");
     if (objects == doc.end()) {
         ctx.Error("", "a content file needs \"objects\": [...]");
@@ -370,6 +366,33 @@ GameObject* SceneReader::ReadObject(const Json& e, const std::string& path, Game
     return go;
 }
 
+// A kind's material is resolved here, once, so a wrong name is one line at the kind rather
+// than one at every row that uses it.
+void SceneReader::ReadBoxKinds(const Json& kinds, Scope& scope) {
+    const LoadContext& ctx = scope.ctx;
+    if (!kinds.is_object())
+        return ctx.Error("/boxKinds", "expected an object of box kinds {\"wall\": {\"material\": ...}}, got " +
+                                          DescribeJson(kinds));
+    for (auto it = kinds.begin(); it != kinds.end(); ++it) {
+        if (IsCommentKey(it.key())) continue;
+        const std::string at = JsonChild("/boxKinds", it.key());
+        std::vector<BoxFault> faults = CheckBoxKind(*it);
+        for (const BoxFault& f : faults) ctx.Error(at + f.path, f.reason);
+        bool sound = faults.empty();
+        if (sound) {
+            std::string whyNot;
+            const std::string& material = (*it)["material"].get_ref<const std::string&>();
+            std::shared_ptr<Asset> asset = assets_.ResolveAsset(kBoxMaterialKind, material, whyNot, errors_);
+            if (asset && std::string_view(asset->kind()) != kBoxMaterialKind)
+                whyNot = "asset " + QuoteContent(material) + " is a " + asset->kind() + ", not a " + kBoxMaterialKind;
+            sound = asset && whyNot.empty();
+            if (!sound) ctx.Error(JsonChild(at, "material"), whyNot);
+        }
+        if (sound) scope.boxKinds[it.key()] = *it;
+        else scope.faultyKinds.insert(it.key());
+    }
+}
+
 void SceneReader::ReadChildren(const Json& kids, const std::string& path, GameObject* parent, Scope& scope) {
     if (!kids.is_array()) return scope.ctx.Error(path, "expected an array of objects, got " + DescribeJson(kids));
     for (size_t i = 0; i < kids.size(); ++i) {
@@ -391,6 +414,10 @@ void SceneReader::ReadBoxRows(const Json& e, const std::string& path, GameObject
     if (!rows.is_array()) return ctx.Error(rpath, "expected an array of box rows, got " + DescribeJson(rows));
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string at = JsonChild(rpath, i);
+        const Json& row = rows[i];
+        if (row.is_array() && row.size() > 1 && row[1].is_string() &&
+            scope.faultyKinds.count(row[1].get<std::string>()))
+            continue;
         std::vector<BoxFault> faults;
         Json entry = ExpandBoxRow(scope.boxKinds, rows[i], faults);
         for (const BoxFault& f : faults) ctx.Error(at + f.path, f.reason);

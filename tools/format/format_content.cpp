@@ -1,7 +1,7 @@
 // Writes content JSON in one canonical layout, so a diff shows what changed and a map reads
 // as its shape: two-space indent, an array or object on one line when that line stays within
-// kWidth (vectors, colours, a component of two fields, a route step), otherwise one entry per
-// line. Keys keep the order of the file (a name before its fields reads best) and numbers keep
+// kWidth (vectors, colours, a component of two fields), or kRecordWidth for an entry of a list
+// of records (a route step, a small object), otherwise one entry per line. Keys keep the order of the file (a name before its fields reads best) and numbers keep
 // their value; nothing else about a file is decided here.
 //
 //   format_content [--check] PATH...   (a PATH that is a folder means every .json under it)
@@ -25,6 +25,9 @@ using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 constexpr size_t kWidth = 100;
+// A list of records (route steps, the objects of a map) reads one record a line, so a record
+// in one may run longer before it is broken up.
+constexpr size_t kRecordWidth = 140;
 constexpr int kIndent = 2;
 
 std::string Scalar(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::strict); }
@@ -50,22 +53,31 @@ std::string OneLine(const Json& v, size_t room) {
 }
 
 // `column` is where the value starts; the caller has written indent and key already.
-void Write(const Json& v, int indent, size_t column, bool last, std::string& out) {
+bool IsListOfRecords(const Json& v) {
+    if (!v.is_array() || v.empty()) return false;
+    for (const Json& e : v)
+        if (!e.is_object()) return false;
+    return true;
+}
+
+void Write(const Json& v, int indent, size_t column, bool last, bool inRecords, std::string& out) {
     size_t tail = last ? 0 : 1;  // the comma after it
-    std::string line = column + tail < kWidth ? OneLine(v, kWidth - column - tail) : "";
+    size_t width = inRecords ? kRecordWidth : kWidth;
+    std::string line = column + tail < width ? OneLine(v, width - column - tail) : "";
     if (!line.empty() || !v.is_structured()) {
         out += line.empty() ? Scalar(v) : line;
         return;
     }
     out += v.is_array() ? "[\n" : "{\n";
     std::string pad(static_cast<size_t>(indent + kIndent), ' ');
+    const bool records = IsListOfRecords(v);
     size_t i = 0;
     for (auto it = v.begin(); it != v.end(); ++it, ++i) {
         bool isLast = i + 1 == v.size();
         size_t start = out.size();
         out += pad;
         if (v.is_object()) out += Scalar(Json(it.key())) + ": ";
-        Write(*it, indent + kIndent, out.size() - start, isLast, out);
+        Write(*it, indent + kIndent, out.size() - start, isLast, records, out);
         if (!isLast) out += ',';
         out += '\n';
     }
@@ -145,7 +157,13 @@ int main(int argc, char** argv) {
             continue;
         }
         std::string canonical;
-        Write(v, 0, 0, true, canonical);
+        try {
+            Write(v, 0, 0, true, false, canonical);
+        } catch (const std::exception& ex) {  // a string the parser let through but cannot be written back
+            std::cerr << f.string() << ": " << ex.what() << "\n";
+            ++broken;
+            continue;
+        }
         canonical += '\n';
         if (canonical == text) continue;
         if (check) {
