@@ -237,6 +237,7 @@ Rigidbody* PhysicsWorld::Impl::Live(const BodySlot& b) const {
 
 void PhysicsWorld::Impl::ResolveStructure() {
     structureDirty = false;
+    slotsDirty = true;
     movingEpoch = MovingBody::epoch();
     std::unordered_set<uint64_t> primaries;
     for (auto& [k, b] : bodies) {
@@ -271,6 +272,7 @@ void PhysicsWorld::Impl::ResolveStructure() {
 }
 
 void PhysicsWorld::Impl::UpdateCollider(ColliderSlot& s) {
+    ++s.syncs;
     Collider* c = Live(s);
     if (!c) {
         Drop(s.entry);
@@ -370,6 +372,21 @@ void PhysicsWorld::Impl::UpdateBody(BodySlot& b) {
 
 size_t PhysicsWorld::bodyCount() const { return impl_->objectCount; }
 
+uint64_t PhysicsWorld::SyncCount(const Collider& c) const {
+    auto it = impl_->colliders.find(Key(c.handle()));
+    return it == impl_->colliders.end() ? 0 : it->second.syncs;
+}
+
+bool PhysicsWorld::BodyBounds(const Collider& c, glm::vec3* lo, glm::vec3* hi) const {
+    auto it = impl_->colliders.find(Key(c.handle()));
+    if (it == impl_->colliders.end() || !it->second.entry) return false;
+    const btBroadphaseProxy* proxy = it->second.entry->body->getBroadphaseHandle();
+    if (!proxy) return false;
+    *lo = Glm(proxy->m_aabbMin);
+    *hi = Glm(proxy->m_aabbMax);
+    return true;
+}
+
 bool PhysicsWorld::HasBody(const Collider& c) const {
     auto it = impl_->colliders.find(Key(c.handle()));
     return it != impl_->colliders.end() && it->second.entry != nullptr;
@@ -381,6 +398,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     s.collider = c;
     s.isCharacter = dynamic_cast<CharacterController*>(c) != nullptr;
     impl_->structureDirty = true;
+    impl_->slotsDirty = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -390,6 +408,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     impl_->colliders.erase(it);
     impl_->EndPairsOf(c->handle());
     impl_->structureDirty = true;
+    impl_->slotsDirty = true;
 }
 
 void PhysicsWorld::AddRigidbody(Rigidbody* rb) {

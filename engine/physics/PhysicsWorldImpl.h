@@ -77,7 +77,31 @@ struct ColliderSlot {
     uint64_t chain = 0;
     bool triggerSeen = false;
     bool refused = false;
+    uint64_t syncs = 0;  // times brought up to date (tests and benchmarks)
     std::unique_ptr<Entry> entry;
+};
+
+// A static collider (static geometry, or a trigger on no moving body) as its entry was at the
+// last sync. Nothing moves these by itself, so a sync that finds the collider, its object's
+// layer and its transform chain as they were leaves it alone.
+// The transform chain is kept as each level's version: re-parenting bumps the version of the
+// transform that moved, so a changed chain shows as a changed version too.
+struct StaticWatch {
+    static constexpr int kMaxDepth = 8;  // deeper objects are re-read every sync
+    ColliderSlot* slot = nullptr;
+    bool known = false;  // false: nothing to compare with (no entry, or too deep)
+    bool isTrigger = false;
+    int depth = 0;
+    int layer = 0;
+    glm::vec3 center{0}, scale{1};
+    ColliderShape shape;
+    // The shape's own fields for the three plain collider classes (no virtual call per sync);
+    // any other class is compared through WorldShape.
+    enum class Kind : uint8_t { Other, Box, Sphere, Capsule } kind = Kind::Other;
+    glm::vec3 fields{0};
+    int direction = 0;
+    const Transform* chain[kMaxDepth] = {};
+    uint32_t versions[kMaxDepth] = {};
 };
 
 struct BodySlot {
@@ -165,6 +189,7 @@ struct PhysicsWorld::Impl {
     using ContactPair = physicsworld::ContactPair;
     using EventKind = physicsworld::EventKind;
     using CharacterFilter = physicsworld::CharacterFilter;
+    using StaticWatch = physicsworld::StaticWatch;
 
     explicit Impl(World& w);
     ~Impl();
@@ -185,6 +210,11 @@ struct PhysicsWorld::Impl {
     std::map<uint64_t, ColliderSlot> colliders;
     std::map<uint64_t, BodySlot> bodies;
     bool structureDirty = true;
+    // The colliders split for the steady sync: those that move or may (checked every sync) and
+    // the static ones (checked against their watch). Stale while slotsDirty.
+    std::vector<ColliderSlot*> movingSlots;
+    std::vector<StaticWatch> statics;
+    bool slotsDirty = true;
     uint64_t movingEpoch = ~0ull;
     uint64_t matrixVersion = 0;
     std::vector<TriggerPair> triggerPairs;  // overlapping at the last step, sorted
@@ -216,6 +246,10 @@ struct PhysicsWorld::Impl {
 
     // ---- the step (PhysicsWorld.cpp)
     void Sync();
+    void SyncColliders();
+    void SortSlots();
+    bool Unchanged(const StaticWatch& w) const;
+    static void Watch(StaticWatch& w);
     void WriteBack();
 
     // ---- events (PhysicsEvents.cpp)
