@@ -91,7 +91,9 @@ TEST_F(StaticColliderTest, AChangeInPlaceIsSeenByTheNextQueryAndSteadyOnesAreNot
         k.change(*c);
         const bool met = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::DefaultRaycastLayers, hit);
         EXPECT_EQ(met, k.distance >= 0);
-        if (met && k.distance >= 0) EXPECT_NEAR(hit.distance, k.distance, 5e-3f);
+        if (met && k.distance >= 0) {
+            EXPECT_NEAR(hit.distance, k.distance, 5e-3f);
+        }
         StepFrames(1);
         const uint64_t after = physics().SyncCount(*c);
         StepFrames(3);

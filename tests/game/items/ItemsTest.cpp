@@ -491,8 +491,9 @@ TEST_F(ItemsTest, AnOpeningDoorMovesItsLeafColliderAndTheUntouchedDoorIsNotReRea
     EXPECT_EQ(physics.SyncCount(*leaf), leafStopped) << "left alone once it stopped";
     EXPECT_EQ(physics.SyncCount(*otherLeaf), otherStopped);
     EXPECT_TRUE(Near(BodyCentre(*world, *otherLeaf), otherLeaf->transform()->position()));
-    if (Physics::Raycast({0, 1.6f, -3}, {0, 0, 1}, 6, Physics::AllLayers, hit))
+    if (Physics::Raycast({0, 1.6f, -3}, {0, 0, 1}, 6, Physics::AllLayers, hit)) {
         EXPECT_NE(hit.collider.get(), leaf) << "the open doorway is clear";
+    }
 }
 
 TEST_F(LiftTest, TheCabinFloorColliderRidesDownWithTheCabin) {
