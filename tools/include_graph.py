@@ -123,6 +123,12 @@ def main():
     for (a, b) in upward:
         print(f"  {a} -> {b}: " + "; ".join(found[a, b][:3]) + (" ..." if len(found[a, b]) > 3 else ""))
 
+    engine_dir = os.path.join(args.root, "engine")
+    unranked = sorted(d for d in os.listdir(engine_dir)
+                      if os.path.isdir(os.path.join(engine_dir, d)) and d not in rank)
+    if unranked:
+        print("not in the layer order (LAYERS in this script): " + ", ".join(unranked))
+
     if args.dot:
         with open(args.dot, "w", encoding="utf-8") as f:
             f.write("digraph includes {\n  rankdir=BT;\n")
@@ -131,7 +137,7 @@ def main():
                 style = ' [color=red]' if (a, b) in bad else ""
                 f.write(f'  "{a}" -> "{b}"{style};\n')
             f.write("}\n")
-    return 1 if comps or upward else 0
+    return 1 if comps or upward or unranked else 0
 
 
 if __name__ == "__main__":
