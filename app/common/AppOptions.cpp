@@ -16,7 +16,7 @@ bool ParseNumber(const char* s, T& out) {
 const char* AppOptions::Usage() {
     return "usage: shiverhall [--window | --headless | --autoplay] [--screenshot FILE.png] [--size WxH] [--frames N]\n"
            "                  [--frame-time SECONDS] [--seed N] [--data-dir DIR] [--content DIR]\n"
-           "                  [--render-scale 0.25..1]";
+           "                  [--render-scale 0.25..1] [--retro]";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -55,6 +55,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
                 error = "--size takes WIDTHxHEIGHT in pixels, each 16..16384";
                 return std::nullopt;
             }
+        } else if (a == "--retro") {
+            o.retro = true;
         } else if (a == "--render-scale") {
             const char* v = value("--render-scale");
             if (!v) return std::nullopt;

@@ -65,7 +65,7 @@ int RunWindow(const AppOptions& options) {
     WindowPause pause;
     FrameClock clock;
     GlRenderBackend* gl = nullptr;
-    const bool dynamic = !options.renderScale && !fixedStep;
+    const bool dynamic = !options.renderScale && !options.retro && !fixedStep;
     DynamicResolution dynamicScale;
 
     auto applySizes = [&](World& world) {
@@ -93,13 +93,16 @@ int RunWindow(const AppOptions& options) {
                 const std::string renderer = named ? named : "an unnamed renderer";
                 // A screenshot is a fixed picture, so it never follows the measured frame time.
                 gl->SetRenderScale(options.renderScale.value_or(dynamic ? dynamicScale.scale() : 1.0f));
+                if (options.retro) gl->SetFixedSceneSize(480, 270);
                 char line[256];
                 if (dynamic)
                     std::snprintf(line, sizeof line, "render: 3D scale follows the frame time, %.2f..%.2f, on %s",
                                   dynamicScale.settings().floor, dynamicScale.settings().ceiling, renderer.c_str());
                 else
-                    std::snprintf(line, sizeof line, "render: 3D at scale %.2f (%s) on %s", gl->renderScale(),
-                                  options.renderScale ? "--render-scale" : "screenshot", renderer.c_str());
+                    std::snprintf(line, sizeof line, "render: 3D at %s (%s) on %s",
+                                  options.retro ? "480 x 270" : ("scale " + std::to_string(gl->renderScale()).substr(0, 4)).c_str(),
+                                  options.retro ? "--retro" : options.renderScale ? "--render-scale" : "screenshot",
+                                  renderer.c_str());
                 Debug::Log(line);
                 RenderWorld::Of(world).SetBackend(std::move(backend));
                 applySizes(world);

@@ -5,10 +5,26 @@
 
 namespace engine {
 namespace {
-std::string NameOf(Handle h) {
+std::string_view NameOf(Handle h) {
     World* w = World::Current();
     GameObject* go = w ? w->ResolveObject(h) : nullptr;
-    return go ? go->name : std::string();
+    return go ? std::string_view(go->name) : std::string_view();
+}
+
+void Fill(NullRenderBackend::MaterialRecord& mr, const Material* mat) {
+    mr.material = mat;
+    mr.name.clear();
+    mr.mainTexture.clear();
+    mr.color = mr.emission = Color();
+    mr.textureOffset = glm::vec2(0.0f);
+    mr.textureScale = glm::vec2(1.0f);
+    if (!mat) return;
+    mr.name.assign(mat->name);
+    mr.color = mat->color();
+    mr.emission = mat->GetColor(Material::kEmissionColor);
+    if (mat->mainTexture) mr.mainTexture.assign(mat->mainTexture->name);
+    mr.textureOffset = mat->mainTextureOffset;
+    mr.textureScale = mat->mainTextureScale;
 }
 }  // namespace
 
@@ -24,7 +40,7 @@ void NullRenderBackend::BeginFrame(const FrameInfo& frame) {
     current_.screenWidth = frame.screenWidth;
     current_.screenHeight = frame.screenHeight;
     current_.settings = frame.settings ? *frame.settings : RenderSettings{};
-    current_.cameras.clear();
+    camerasUsed_ = 0;
     pending_[0] = pending_[1] = pending_[2] = 0;
 }
 
@@ -32,38 +48,64 @@ void NullRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& li
     pending_[0] += static_cast<int>(lists.meshes.size());
     pending_[1] += static_cast<int>(lists.sprites.size());
     pending_[2] += static_cast<int>(lists.texts.size());
-    CameraRecord& rec = current_.cameras.emplace_back();
+    planner_.Plan(camera, lists, true);
+    if (camerasUsed_ == current_.cameras.size()) current_.cameras.emplace_back();
+    CameraRecord& rec = current_.cameras[camerasUsed_++];
     rec.view = camera;
-    if (!recordDetails) return;
+    rec.meshesInView = planner_.meshesDrawn();
+    rec.meshesCulled = planner_.meshesCulled();
+    rec.opaqueBatches = static_cast<int>(planner_.batches().size());
+    if (recordDetails) {
+        RecordDetails(rec, lists);
+    } else {
+        rec.lights.clear();
+        rec.meshes.clear();
+        rec.sprites.clear();
+        rec.texts.clear();
+    }
+}
+
+void NullRenderBackend::RecordDetails(CameraRecord& rec, const DrawLists& lists) {
     rec.lights.assign(lists.lights.begin(), lists.lights.end());
-    for (const MeshDraw& d : lists.meshes) {
-        MeshRecord& m = rec.meshes.emplace_back();
+    rec.meshes.resize(lists.meshes.size());
+    for (size_t i = 0; i < lists.meshes.size(); ++i) {
+        const MeshDraw& d = lists.meshes[i];
+        MeshRecord& m = rec.meshes[i];
         m.object = d.object;
-        m.objectName = NameOf(d.object);
+        m.objectName.assign(NameOf(d.object));
         m.mesh = d.mesh;
         m.position = glm::vec3(d.localToWorld[3]);
         m.highlighted = d.highlighted;
-        for (const AssetRef<Material>& slot : d.materials.first(static_cast<size_t>(DrawnSlots(d.materials.size())))) {
-            MaterialRecord& mr = m.materials.emplace_back();
-            if (const Material* mat = slot.get()) {
-                mr.material = mat;
-                mr.name = mat->name;
-                mr.color = mat->color();
-                mr.emission = mat->GetColor(Material::kEmissionColor);
-                mr.mainTexture = mat->mainTexture ? mat->mainTexture->name : std::string();
-                mr.textureOffset = mat->mainTextureOffset;
-                mr.textureScale = mat->mainTextureScale;
-            }
-        }
+        const auto slots = d.materials.first(static_cast<size_t>(DrawnSlots(d.materials.size())));
+        m.materials.resize(slots.size());
+        for (size_t s = 0; s < slots.size(); ++s) Fill(m.materials[s], slots[s].get());
     }
-    for (const SpriteDraw& d : lists.sprites)
-        rec.sprites.push_back({d.object, NameOf(d.object), d.sprite->name, d.color, d.size, d.sliced});
-    for (const TextDraw& d : lists.texts) rec.texts.push_back({d.object, NameOf(d.object), std::string(d.text), d.color});
+    rec.sprites.resize(lists.sprites.size());
+    for (size_t i = 0; i < lists.sprites.size(); ++i) {
+        const SpriteDraw& d = lists.sprites[i];
+        SpriteRecord& r = rec.sprites[i];
+        r.object = d.object;
+        r.objectName.assign(NameOf(d.object));
+        r.sprite.assign(d.sprite->name);
+        r.color = d.color;
+        r.size = d.size;
+        r.sliced = d.sliced;
+    }
+    rec.texts.resize(lists.texts.size());
+    for (size_t i = 0; i < lists.texts.size(); ++i) {
+        const TextDraw& d = lists.texts[i];
+        TextRecord& r = rec.texts[i];
+        r.object = d.object;
+        r.objectName.assign(NameOf(d.object));
+        r.text.assign(d.text);
+        r.color = d.color;
+    }
 }
 
 void NullRenderBackend::EndFrame() {
     ++framesEnded;
     for (int i = 0; i < 3; ++i) counts_[i] = pending_[i];
+    current_.cameras.resize(camerasUsed_);
     std::swap(lastFrame, current_);
 }
 

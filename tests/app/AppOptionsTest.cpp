@@ -65,7 +65,9 @@ TEST(AppOptionsWindow, WindowScreenshotSizeAndRenderScaleChoicesParseOrAreRefuse
     EXPECT_FALSE(o->headless || o->window);
     EXPECT_FALSE(o->renderScale);  // unset: the window follows the frame time
     EXPECT_EQ(Parse({"--render-scale", "0.5"}, error)->renderScale, 0.5f);
+    EXPECT_TRUE(Parse({"--retro", "--window"}, error)->retro);
     const auto defaults = Parse({}, error);
     EXPECT_EQ(defaults->width, 1280);  // landscape by default
     EXPECT_EQ(defaults->height, 720);
+    EXPECT_FALSE(defaults->retro);
 }
