@@ -3,7 +3,8 @@
 // path; BM_RenderChapters also prints the peak resident size after all three chapters (run it
 // alone with --benchmark_filter=BM_RenderChapters for the windowed game's figure). The last
 // argument of BM_RenderChapters and BM_RenderRoom is the render scale in percent (100: the
-// scene at full size; 50: what the window picks on a software rasteriser).
+// scene at full size; 50: what the window picks on a software rasteriser; 0: the retro look, a
+// fixed 480 x 270 scene). BM_EmptyFrame/1 swaps each frame, to hold against BM_ClearAndSwap.
 // Needs a display (run it under `xvfb-run -a`, with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's
 // llvmpipe); without one every benchmark is skipped with a message.
 #include <SDL.h>
@@ -85,7 +86,8 @@ GlRenderBackend& InstallBackend(World& world, float renderScale = 1.0f) {
     ScreenSize::Of(world).Set(kWidth, kHeight);
     auto owned = std::make_unique<GlRenderBackend>(world);
     owned->SetViewport(kWidth, kHeight);
-    owned->SetRenderScale(renderScale);
+    if (renderScale > 0) owned->SetRenderScale(renderScale);
+    else owned->SetFixedSceneSize(480, 270);  // 0: the retro look
     GlRenderBackend& backend = *owned;
     RenderWorld::Of(world).SetBackend(std::move(owned));
     return backend;
@@ -192,7 +194,7 @@ void BuildRoom(World& world, int lamps, bool indicators = false) {
 }
 
 // Frame times in milliseconds of `world` as the benchmark's counters.
-void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend);
+void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend, bool swap = false);
 
 void BM_RenderRoom(benchmark::State& state) {
     if (!HaveContext(state)) return;
@@ -209,7 +211,7 @@ void BM_EmptyFrame(benchmark::State& state) {
     World world;
     GlRenderBackend& backend = InstallBackend(world);
     world.CreateObject("Camera")->AddComponent<Camera>();
-    TimeFrames(state, world, backend);
+    TimeFrames(state, world, backend, state.range(0) != 0);
 }
 
 // Below the engine: the window's own framebuffer cleared (colour and depth) and, with the
@@ -237,13 +239,14 @@ void BM_ClearAndSwap(benchmark::State& state) {
     state.counters["p99_ms"] = s.p99;
 }
 
-void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend) {
+void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend, bool swap) {
     for (int i = 0; i < 5; ++i) world.Step(1.0 / 60.0);  // uploads and first-use costs
     glFinish();
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         world.Step(1.0 / 60.0);
+        if (swap) SDL_GL_SwapWindow(Context().window);
         glFinish();  // count the rasterising, not just the submitting
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -336,7 +339,7 @@ void BM_RenderChapters(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_RenderChapters)->Arg(100)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderChapters)->Arg(100)->Arg(50)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Args: point lights, render scale in percent, lamps in slot 1 and one highlighted prop.
 BENCHMARK(BM_RenderRoom)
     ->Args({6, 100, 0})
@@ -348,7 +351,7 @@ BENCHMARK(BM_RenderRoom)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 // Arg: 0 clear only, 1 clear and swap.
 BENCHMARK(BM_ClearAndSwap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

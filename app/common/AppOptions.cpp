@@ -22,6 +22,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--headless", &AppOptions::headless},
     {"--autoplay", &AppOptions::autoplay},
     {"--window", &AppOptions::window},
+    {"--retro", &AppOptions::retro},
 };
 
 // Options followed by a value: each reader stores the value or says why it cannot.
@@ -122,7 +123,7 @@ bool CheckCombination(const AppOptions& o, std::string& error) {
 const char* AppOptions::Usage() {
     return "usage: shiverhall [--window | --headless | --autoplay] [--screenshot FILE.png] [--size WxH] [--frames N]\n"
            "                  [--frame-time SECONDS] [--seed N] [--data-dir DIR] [--content DIR]\n"
-           "                  [--render-scale 0.25..1]";
+           "                  [--render-scale 0.25..1] [--retro]";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {

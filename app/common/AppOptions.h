@@ -21,6 +21,7 @@ struct AppOptions {
     int width = 1280;                // --size WxH: the window's size (landscape by default)
     int height = 720;
     std::optional<float> renderScale;  // --render-scale S (0.25..1); unset: follows the frame time
+    bool retro = false;              // --retro: the 3D at a fixed 480 x 270, blown up in whole blocks
     std::vector<std::string> rest;   // arguments the parser did not know
 
     /// Parses argv; on a malformed value returns nullopt and sets error.

@@ -57,7 +57,7 @@ public:
     explicit WindowGame(const AppOptions& options)
         : options_(options),
           fixedStep_(options.screenshot.has_value()),
-          dynamic_(!options.renderScale && !fixedStep_),
+          dynamic_(!options.renderScale && !options.retro && !fixedStep_),
           frameLimit_(FrameLimit(options, fixedStep_)) {}
 
     int Run() {
@@ -105,6 +105,7 @@ private:
         gl_ = backend.get();
         // A screenshot is a fixed picture, so it never follows the measured frame time.
         gl_->SetRenderScale(options_.renderScale.value_or(dynamic_ ? dynamicScale_.scale() : 1.0f));
+        if (options_.retro) gl_->SetFixedSceneSize(480, 270);
         LogRenderScale();
         engine::RenderWorld::Of(world).SetBackend(std::move(backend));
         ApplySizes(world);
@@ -120,8 +121,10 @@ private:
             std::snprintf(line, sizeof line, "render: 3D scale follows the frame time, %.2f..%.2f, on %s",
                           dynamicScale_.settings().floor, dynamicScale_.settings().ceiling, renderer.c_str());
         else
-            std::snprintf(line, sizeof line, "render: 3D at scale %.2f (%s) on %s", gl_->renderScale(),
-                          options_.renderScale ? "--render-scale" : "screenshot", renderer.c_str());
+            std::snprintf(line, sizeof line, "render: 3D at %s (%s) on %s",
+                          options_.retro ? "480 x 270" : ("scale " + std::to_string(gl_->renderScale()).substr(0, 4)).c_str(),
+                          options_.retro ? "--retro" : options_.renderScale ? "--render-scale" : "screenshot",
+                          renderer.c_str());
         engine::Debug::Log(line);
     }
 

@@ -8,8 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Debug.h"
-#include "engine/render/Camera.h"
-#include "engine/render/RenderWorld.h"
+#include "engine/scene/ListenerPose.h"
 
 namespace engine {
 
@@ -73,12 +72,11 @@ SpatialMix AudioMixer::Spatialize(const glm::vec3& source, const glm::vec3& list
 
 AudioMixer::Listener AudioMixer::FindListener() const {
     Listener l;
-    const RenderWorld* render = world_.FindService<RenderWorld>();
-    if (const Camera* cam = render ? render->mainCamera() : nullptr) {
-        const Transform& ear = cam->gameObject()->transform;
-        l.present = true;
-        l.position = ear.position();
-        l.rotation = ear.rotation();
+    if (const ListenerPose* ears = world_.FindService<ListenerPose>()) {
+        const ListenerPose::Pose p = ears->Current();
+        l.present = p.present;
+        l.position = p.position;
+        l.rotation = p.rotation;
     }
     return l;
 }

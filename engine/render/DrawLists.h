@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/render/CanvasDraw.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -31,6 +32,8 @@ struct FrameInfo {
     const RenderSettings* settings = nullptr;
     /// Unscaled seconds since the world started (what highlights pulse by).
     double time = 0;
+    /// The interface, when the backend draws it; empty otherwise.
+    CanvasDrawData canvases;
 };
 
 /// One camera's view. Matrices are left-handed (+Z forward in view space); the projection

@@ -1,11 +1,15 @@
 #pragma once
 // A backend that draws nothing and records what it was given, for tests and headless runs.
-// Records copy values (colours, names, positions) so they stay readable after the frame.
+// Records copy values (colours, names, positions) so they stay readable after the frame. Each
+// camera is planned as the GL backend plans it (DrawPlanner), so headless runs pay for and can
+// check culling and grouping. Records are refilled in place: a steady scene records without
+// allocating.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/render/DrawPlanner.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSettings.h"
 
@@ -52,6 +56,10 @@ public:
         std::vector<MeshRecord> meshes;
         std::vector<SpriteRecord> sprites;
         std::vector<TextRecord> texts;
+        /// As planned: meshes in view and culled, and the instanced runs of the opaque ones.
+        int meshesInView = 0;
+        int meshesCulled = 0;
+        int opaqueBatches = 0;
         /// The mesh drawn for that object, or nullptr.
         const MeshRecord* FindMesh(std::string_view objectName) const;
     };
@@ -81,12 +89,16 @@ public:
     int textCount() const { return counts_[2]; }
     /// The view of the last camera drawn in the last frame (default without one).
     CameraView lastCameraView() const;
+    /// The plan of the last camera drawn.
+    const DrawPlanner& planner() const { return planner_; }
 
 private:
+    void RecordDetails(CameraRecord& rec, const DrawLists& lists);
+
+    DrawPlanner planner_;
     FrameRecord current_;
     size_t camerasUsed_ = 0;
     // Records a frame no longer needed, kept with their buffers for one that needs more.
-    std::vector<CameraRecord> spareCameras_;
     std::vector<MeshRecord> spareMeshes_;
     std::vector<MaterialRecord> spareMaterials_;
     std::vector<SpriteRecord> spareSprites_;

@@ -12,6 +12,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ListenerPose.h"
 
 namespace engine {
 namespace {
@@ -24,9 +25,21 @@ bool InMask(int32_t mask, int layer) {
 RenderWorld::RenderWorld(World& world) : world_(world), backend_(std::make_unique<NullRenderBackend>()) {
     directorHook_ = world_.AddPhaseHook(FramePhase::CameraDirector, [this](float dt) { TickDirectors(dt); });
     renderHook_ = world_.AddPhaseHook(FramePhase::Render, [this](float) { Render(); });
+    listener_ = &ListenerPose::Of(world_);
+    listener_->SetSource([this] {
+        ListenerPose::Pose p;
+        if (const Camera* cam = mainCamera()) {
+            const Transform& ear = cam->gameObject()->transform;
+            p.present = true;
+            p.position = ear.position();
+            p.rotation = ear.rotation();
+        }
+        return p;
+    });
 }
 
 RenderWorld::~RenderWorld() {
+    listener_->SetSource(nullptr);
     world_.RemovePhaseHook(directorHook_);
     world_.RemovePhaseHook(renderHook_);
 }
@@ -112,9 +125,10 @@ void RenderWorld::Gather(const Camera& camera) {
 
 void RenderWorld::Render() {
     const ScreenSize& screen = ScreenSize::Of(world_);
-    FrameInfo frame{world_.time.frameCount, screen.width(), screen.height(), &settings, world_.time.unscaledTime};
+    FrameInfo frame{world_.time.frameCount, screen.width(), screen.height(), &settings, world_.time.unscaledTime, {}};
     RenderBackend& be = *backend_;
     stats_ = FrameStats{};
+    if (canvasSource_ && be.drawsCanvases()) frame.canvases = canvasSource_->BuildCanvases(be.font());
     be.BeginFrame(frame);
 
     lightDraws_.clear();

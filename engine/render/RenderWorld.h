@@ -19,6 +19,7 @@ namespace engine {
 class Camera;
 class CameraBrain;
 class Light;
+class ListenerPose;
 class MeshRenderer;
 class NullRenderBackend;
 class SpriteRenderer;
@@ -44,6 +45,9 @@ public:
     void SetBackend(std::unique_ptr<RenderBackend> backend);
     /// The backend when it is a NullRenderBackend, else nullptr.
     NullRenderBackend* nullBackend();
+
+    /// Who lays out the interface for a backend that draws it (nullptr: no interface).
+    void SetCanvasSource(CanvasSource* source) { canvasSource_ = source; }
 
     /// The first enabled camera on an active object tagged "MainCamera", or nullptr.
     Camera* mainCamera() const;
@@ -82,6 +86,8 @@ private:
 
     World& world_;
     std::unique_ptr<RenderBackend> backend_;
+    CanvasSource* canvasSource_ = nullptr;
+    ListenerPose* listener_ = nullptr;  // made before this, so it outlives it
     int directorHook_ = 0;
     int renderHook_ = 0;
     uint64_t lastStamp_ = 0;

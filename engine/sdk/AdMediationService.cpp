@@ -1,6 +1,7 @@
 #include "engine/sdk/AdMediationService.h"
 
 #include "engine/data/ContentLibrary.h"
+#include "engine/sdk/AdCover.h"
 #include "engine/sdk/SimulatedAdNetwork.h"
 
 namespace engine {
@@ -8,6 +9,7 @@ namespace engine {
 AdMediationService::AdMediationService(World& world) : world_(world) {
     settings_ = AdMediationSettings::Load(world.Service<ContentLibrary>().source());
     mediation_ = std::make_shared<SimulatedAdNetwork>(world_, settings_, nullptr);
+    AdCover::Of(world);  // covers a network advertisement left without its overlay
 }
 
 AdMediationService::~AdMediationService() = default;

@@ -1,5 +1,7 @@
 #include "engine/sdk/AppOpenAds.h"
 
+#include "engine/sdk/AdCover.h"
+
 namespace engine {
 namespace {
 // After the ad network's hook, so both services' events of one frame keep their own order.
@@ -10,6 +12,7 @@ const char* ToString(AppState state) { return state == AppState::Foreground ? "F
 
 AppOpenAds::AppOpenAds(World& world) : world_(world) {
     hook_ = world_.AddPhaseHook(FramePhase::Input, [this](float) { Pump(); }, kHookOrder);
+    AdCover::Of(world);  // what a shown advertisement looks like
 }
 
 AppOpenAds::~AppOpenAds() {

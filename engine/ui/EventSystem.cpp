@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace engine {
 namespace {
@@ -75,6 +76,7 @@ void Collect(GameObject* go, const Canvas* sorting, const Canvas* root, glm::vec
 }  // namespace
 
 EventSystem::EventSystem(World& world) : world_(world) {
+    UiRenderer::Of(world);  // the canvases this routes are drawn by it
     hook_ = world_.AddPhaseHook(FramePhase::InputApplied, [this](float) { Process(); }, kHookOrder);
 }
 

@@ -29,28 +29,7 @@ glm::vec2 Apply(const glm::mat3& m, glm::vec2 p) {
 
 glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, glm::vec2 t) { return a + (b - a) * t; }
 
-void Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, std::vector<UiCorner>& out) {
-    const UiCorner ll{p0, uv0}, ul{{p0.x, p1.y}, {uv0.x, uv1.y}}, ur{p1, uv1}, lr{{p1.x, p0.y}, {uv1.x, uv0.y}};
-    out.insert(out.end(), {ll, ul, ur, ll, ur, lr});
-}
-
 Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-
-struct Item {
-    const Graphic* graphic;
-    int modeRank;  // camera canvases below overlay ones
-    int sortOrder;
-    const std::vector<int>* group;  // hierarchy path of the sorting canvas
-    int drawIndex;
-    Handle camera;
-};
-
-std::vector<int> HierarchyPath(const GameObject* go) {
-    std::vector<int> path;
-    for (; go; go = go->parent()) path.push_back(go->transform.GetSiblingIndex());
-    std::reverse(path.begin(), path.end());
-    return path;
-}
 
 // The object whose camera draws a root canvas, or a null handle when it goes over everything.
 Handle DrawingCamera(const Canvas& root) {
@@ -63,52 +42,7 @@ Handle DrawingCamera(const Canvas& root) {
     return go->handle();
 }
 
-struct Collector {
-    std::vector<Item>& items;
-    std::vector<std::unique_ptr<std::vector<int>>>& groups;
-    const Canvas* root;
-    int modeRank;
-    Handle camera;
-    int drawIndex = 0;
-
-    void Walk(const GameObject* go, const Canvas* sorting, const std::vector<int>* group) {
-        if (!go->activeInHierarchy()) return;
-        if (const Canvas* c = go->GetComponent<Canvas>(); c && c != root) {
-            if (!c->enabled()) return;  // a switched-off canvas hides its subtree
-            if (c->overrideSorting) {
-                sorting = c;
-                groups.push_back(std::make_unique<std::vector<int>>(HierarchyPath(go)));
-                group = groups.back().get();
-            }
-        }
-        for (const auto& comp : go->components()) {
-            const auto* g = dynamic_cast<const Graphic*>(comp.get());
-            if (!g) continue;
-            const int index = drawIndex++;
-            if (g->isActiveAndEnabled()) items.push_back({g, modeRank, sorting->sortOrder, group, index, camera});
-        }
-        for (const GameObject* child : go->children()) Walk(child, sorting, group);
-    }
-};
-
 }  // namespace
-
-void AppendNineSlice(const UiRect& rect, glm::vec4 border, glm::vec4 uvRect, glm::vec4 uvBorder,
-                     std::vector<UiCorner>& out) {
-    const glm::vec2 size = rect.size();
-    // Borders wider than the rect shrink evenly, keeping their proportions.
-    const float kx = border.x + border.z > size.x && border.x + border.z > 0 ? size.x / (border.x + border.z) : 1.0f;
-    const float ky = border.y + border.w > size.y && border.y + border.w > 0 ? size.y / (border.y + border.w) : 1.0f;
-    const float xs[4] = {rect.min.x, rect.min.x + border.x * kx, rect.max.x - border.z * kx, rect.max.x};
-    const float ys[4] = {rect.min.y, rect.min.y + border.y * ky, rect.max.y - border.w * ky, rect.max.y};
-    const float us[4] = {uvRect.x, uvRect.x + uvBorder.x, uvRect.z - uvBorder.z, uvRect.z};
-    const float vs[4] = {uvRect.y, uvRect.y + uvBorder.y, uvRect.w - uvBorder.w, uvRect.w};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-            Quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, out);
-        }
-}
 
 glm::vec2 AlignmentAnchor(Text::Alignment a) {
     const int i = static_cast<int>(a);
@@ -141,104 +75,161 @@ void UiDrawList::Emit(UiBatch::Source source, const std::shared_ptr<Texture>& te
     batches_.push_back({source, texture, camera, first, count});
 }
 
-void UiDrawList::Build(World& world, const FontAtlas* font) {
-    Reset(ScreenSizeOf(world));
+// Gathers one root canvas's graphics, noting the canvas that sorts each.
+struct UiDrawList::Walker {
+    UiDrawList& list;
+    const Canvas* root;
+    int modeRank;
+    Handle camera;
+    int drawIndex = 0;
+
+    const std::vector<int>* Group(const GameObject* go) {
+        if (list.groupsUsed_ == list.groups_.size()) list.groups_.push_back(std::make_unique<std::vector<int>>());
+        std::vector<int>& path = *list.groups_[list.groupsUsed_++];
+        path.clear();
+        for (; go; go = go->parent()) path.push_back(go->transform.GetSiblingIndex());
+        std::reverse(path.begin(), path.end());
+        return &path;
+    }
+
+    void Walk(const GameObject* go, const Canvas* sorting, const std::vector<int>* group) {
+        if (!go->activeInHierarchy()) return;
+        if (const Canvas* c = go->GetComponent<Canvas>(); c && c != root) {
+            if (!c->enabled()) return;  // a switched-off canvas hides its subtree
+            if (c->overrideSorting) {
+                sorting = c;
+                group = Group(go);
+            }
+        }
+        for (const auto& comp : go->components()) {
+            const auto* g = dynamic_cast<const Graphic*>(comp.get());
+            if (!g) continue;
+            const int index = drawIndex++;
+            if (g->isActiveAndEnabled()) list.items_.push_back({g, modeRank, sorting->sortOrder, group, index, camera});
+        }
+        for (const GameObject* child : go->children()) Walk(child, sorting, group);
+    }
+};
+
+void UiDrawList::Collect(const World& world) {
+    items_.clear();
+    groupsUsed_ = 0;
     const EventSystem* events = world.FindService<EventSystem>();
     if (!events) return;
-
-    std::vector<Item> items;
-    std::vector<std::unique_ptr<std::vector<int>>> groups;
     for (const Ref<Canvas>& ref : events->canvases()) {
         const Canvas* canvas = ref.get();
         if (!canvas || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
-        groups.push_back(std::make_unique<std::vector<int>>(HierarchyPath(canvas->gameObject())));
         const int rank = canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay ? 1 : 0;
-        Collector c{items, groups, canvas, rank, DrawingCamera(*canvas)};
-        c.Walk(canvas->gameObject(), canvas, groups.back().get());
+        Walker w{*this, canvas, rank, DrawingCamera(*canvas)};
+        w.Walk(canvas->gameObject(), canvas, w.Group(canvas->gameObject()));
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return std::tie(a.modeRank, a.sortOrder, *a.group, a.drawIndex) <
                std::tie(b.modeRank, b.sortOrder, *b.group, b.drawIndex);
     });
+}
 
-    for (const Item& item : items) {
-        const Graphic* g = item.graphic;
-        const GameObject* go = g->gameObject();
-        Color color = g->drawColor();
-        if (color.a <= 0.0f) continue;
-        const UiLayout layout = RectTransform::LayoutOf(*go);
-        scratch_.clear();
-        const auto first = static_cast<uint32_t>(vertices_.size());
+void UiDrawList::Build(World& world, const FontAtlas* font) {
+    Reset(ScreenSizeOf(world));
+    Collect(world);
+    for (const Item& item : items_) AddGraphic(item, font);
+}
 
-        if (const auto* text = dynamic_cast<const Text*>(g)) {
-            if (text->text().empty()) continue;
-            if (!font || !font->loaded()) {
-                ++skippedTexts_;
-                continue;
-            }
-            FontAtlas::LayoutOptions o;
-            o.size = static_cast<float>(std::max(1, text->fontSize));
-            o.boxMin = layout.rect.min;
-            o.boxSize = layout.rect.size();
-            o.anchor = AlignmentAnchor(text->alignment);
-            o.lineAlign = o.anchor.x;
-            o.wrap = true;
-            for (const FontAtlas::Quad& q : font->Layout(text->text(), o))
-                Quad(q.min, q.max, {q.uv.x, q.uv.y}, {q.uv.z, q.uv.w}, scratch_);
-            for (UiCorner& c : scratch_) c.position = Apply(layout.toScreen, c.position);
-            Emit(UiBatch::Source::Font, nullptr, item.camera, scratch_, color);
-            elements_.push_back({go->handle(), true, first, static_cast<uint32_t>(vertices_.size()) - first});
-            continue;
-        }
-
-        const auto* image = dynamic_cast<const Image*>(g);
-        if (!image) continue;
+void UiDrawList::AddGraphic(const Item& item, const FontAtlas* font) {
+    const Graphic* g = item.graphic;
+    const GameObject* go = g->gameObject();
+    Color color = g->drawColor();
+    if (color.a <= 0.0f) return;
+    const UiLayout layout = RectTransform::LayoutOf(*go);
+    scratch_.clear();
+    const auto first = static_cast<uint32_t>(vertices_.size());
+    const auto* text = dynamic_cast<const Text*>(g);
+    const auto* image = text ? nullptr : dynamic_cast<const Image*>(g);
+    std::shared_ptr<Texture> texture;
+    if (text) {
+        if (!AppendText(*text, layout.rect, font)) return;
+    } else if (image) {
         if (const Button* b = go->GetComponent<Button>()) {
             const Button::State s = b->state();
             if (s == Button::State::Pressed) color = Scaled(color, kPressedTint);
             else if (s == Button::State::Disabled) color = Scaled(color, kDisabledTint);
         }
-        const Sprite* sprite = image->sprite.get();
-        std::shared_ptr<Texture> texture = sprite ? sprite->texture.shared() : nullptr;
-        const glm::vec4 uv = sprite && texture ? sprite->uvRect() : glm::vec4(0, 0, 1, 1);
-        const UiRect r = image->DrawRect();
-        const glm::vec2 native = image->nativeSize();
-
-        if (image->imageType == Image::Type::Sliced && sprite && texture && sprite->border != glm::vec4(0.0f)) {
-            const glm::vec4 tr = sprite->textureRect();
-            const float unitsPerPixel = native.x > 0 && tr.z > 0 ? native.x / tr.z : 1.0f;
-            const float tw = static_cast<float>(std::max(1, texture->width));
-            const float th = static_cast<float>(std::max(1, texture->height));
-            const glm::vec4 b = sprite->border;
-            AppendNineSlice(r, b * unitsPerPixel, uv, {b.x / tw, b.y / th, b.z / tw, b.w / th}, scratch_);
-        } else if (image->imageType == Image::Type::Tiled && sprite && texture && native.x > 0 && native.y > 0) {
-            glm::vec2 tile = native;
-            const glm::vec2 size = r.size();
-            if (size.x <= 0 || size.y <= 0) continue;
-            const float count = std::ceil(size.x / tile.x) * std::ceil(size.y / tile.y);
-            if (count > kMaxTiles) tile *= std::sqrt(count / kMaxTiles);
-            for (float y = r.min.y; y < r.max.y - 1e-4f; y += tile.y)
-                for (float x = r.min.x; x < r.max.x - 1e-4f; x += tile.x) {
-                    const glm::vec2 p0(x, y), p1 = glm::min(p0 + tile, r.max);
-                    const glm::vec2 t = (p1 - p0) / tile;  // the part of the tile that shows
-                    Quad(p0, p1, {uv.x, uv.y}, Lerp({uv.x, uv.y}, {uv.z, uv.w}, t), scratch_);
-                }
-        } else {
-            const std::vector<glm::vec2> fan = image->FillFan();
-            const glm::vec2 size = r.size();
-            for (size_t i = 1; i + 1 < fan.size(); ++i)
-                for (const glm::vec2& p : {fan[0], fan[i], fan[i + 1]})
-                    scratch_.push_back({r.min + p * size, Lerp({uv.x, uv.y}, {uv.z, uv.w}, p)});
-        }
-        for (UiCorner& c : scratch_) c.position = Apply(layout.toScreen, c.position);
-        Emit(texture ? UiBatch::Source::Texture : UiBatch::Source::Plain, texture, item.camera, scratch_, color);
-        elements_.push_back({go->handle(), false, first, static_cast<uint32_t>(vertices_.size()) - first});
+        if (!AppendImage(*image)) return;
+        if (const Sprite* sprite = image->sprite.get()) texture = sprite->texture.shared();
+    } else {
+        return;
     }
+    for (UiCorner& c : scratch_) c.position = Apply(layout.toScreen, c.position);
+    const UiBatch::Source source =
+        text ? UiBatch::Source::Font : texture ? UiBatch::Source::Texture : UiBatch::Source::Plain;
+    Emit(source, texture, item.camera, scratch_, color);
+    elements_.push_back({go->handle(), text != nullptr, first, static_cast<uint32_t>(vertices_.size()) - first});
+}
+
+bool UiDrawList::AppendText(const Text& text, const UiRect& box, const FontAtlas* font) {
+    if (text.text().empty()) return false;
+    if (!font || !font->loaded()) {
+        ++skippedTexts_;
+        return false;
+    }
+    FontAtlas::LayoutOptions o;
+    o.size = static_cast<float>(std::max(1, text.fontSize));
+    o.boxMin = box.min;
+    o.boxSize = box.size();
+    o.anchor = AlignmentAnchor(text.alignment);
+    o.lineAlign = o.anchor.x;
+    o.wrap = true;
+    for (const FontAtlas::Quad& q : font->Layout(text.text(), o))
+        AppendQuad(q.min, q.max, {q.uv.x, q.uv.y}, {q.uv.z, q.uv.w}, scratch_);
+    return true;
+}
+
+namespace {
+
+void AppendTiled(const UiRect& r, glm::vec2 tile, glm::vec4 uv, std::vector<UiCorner>& out) {
+    const glm::vec2 size = r.size();
+    const float count = std::ceil(size.x / tile.x) * std::ceil(size.y / tile.y);
+    if (count > kMaxTiles) tile *= std::sqrt(count / kMaxTiles);
+    for (float y = r.min.y; y < r.max.y - 1e-4f; y += tile.y)
+        for (float x = r.min.x; x < r.max.x - 1e-4f; x += tile.x) {
+            const glm::vec2 p0(x, y), p1 = glm::min(p0 + tile, r.max);
+            const glm::vec2 t = (p1 - p0) / tile;  // the part of the tile that shows
+            AppendQuad(p0, p1, {uv.x, uv.y}, Lerp({uv.x, uv.y}, {uv.z, uv.w}, t), out);
+        }
+}
+
+}  // namespace
+
+bool UiDrawList::AppendImage(const Image& image) {
+    const Sprite* sprite = image.sprite.get();
+    const Texture* texture = sprite ? sprite->texture.get() : nullptr;
+    const glm::vec4 uv = sprite && texture ? sprite->uvRect() : glm::vec4(0, 0, 1, 1);
+    const UiRect r = image.DrawRect();
+    const glm::vec2 native = image.nativeSize();
+
+    if (image.imageType == Image::Type::Sliced && texture && sprite->border != glm::vec4(0.0f)) {
+        const glm::vec4 tr = sprite->textureRect();
+        const float unitsPerPixel = native.x > 0 && tr.z > 0 ? native.x / tr.z : 1.0f;
+        const float tw = static_cast<float>(std::max(1, texture->width));
+        const float th = static_cast<float>(std::max(1, texture->height));
+        const glm::vec4 b = sprite->border;
+        AppendNineSlice(r, b * unitsPerPixel, uv, {b.x / tw, b.y / th, b.z / tw, b.w / th}, scratch_);
+    } else if (image.imageType == Image::Type::Tiled && texture && native.x > 0 && native.y > 0) {
+        if (r.size().x <= 0 || r.size().y <= 0) return false;
+        AppendTiled(r, native, uv, scratch_);
+    } else {
+        const std::vector<glm::vec2> fan = image.FillFan();
+        const glm::vec2 size = r.size();
+        for (size_t i = 1; i + 1 < fan.size(); ++i)
+            for (const glm::vec2& p : {fan[0], fan[i], fan[i + 1]})
+                scratch_.push_back({r.min + p * size, Lerp({uv.x, uv.y}, {uv.z, uv.w}, p)});
+    }
+    return true;
 }
 
 void UiDrawList::AddRect(const UiRect& screen, const Color& color) {
     scratch_.clear();
-    Quad(screen.min, screen.max, {0, 0}, {1, 1}, scratch_);
+    AppendQuad(screen.min, screen.max, {0, 0}, {1, 1}, scratch_);
     Emit(UiBatch::Source::Plain, nullptr, {}, scratch_, color);
 }
 
@@ -256,7 +247,7 @@ void UiDrawList::AddText(std::string_view text, const UiRect& box, float size, g
     o.lineAlign = anchor.x;
     o.wrap = true;
     scratch_.clear();
-    for (const FontAtlas::Quad& q : font->Layout(text, o)) Quad(q.min, q.max, {q.uv.x, q.uv.y}, {q.uv.z, q.uv.w}, scratch_);
+    for (const FontAtlas::Quad& q : font->Layout(text, o)) AppendQuad(q.min, q.max, {q.uv.x, q.uv.y}, {q.uv.z, q.uv.w}, scratch_);
     Emit(UiBatch::Source::Font, nullptr, {}, scratch_, color);
 }
 

@@ -2,8 +2,9 @@
 // The interface as triangles: every enabled canvas's images and texts, in the order they are
 // drawn (the order pointer routing treats as top-most last: camera canvases below overlay
 // ones, then sortOrder, then hierarchy), laid out by RectTransform for the world's current
-// screen. Positions are screen pixels from the lower-left corner. Built once per frame by the
-// GL backend; knows nothing of GL, so the geometry is testable headless.
+// screen. Positions are screen pixels from the lower-left corner. Built once per frame in the
+// render phase (UiRenderer) and handed to the backend as CanvasDrawData; knows nothing of GL,
+// so the geometry is testable headless.
 //
 // Drawing rules a screen may rely on: a fully transparent graphic draws nothing (tap blockers
 // cost nothing); an image under an enabled Button takes the button's state tint (pressed
@@ -20,34 +21,16 @@
 
 #include "engine/scene/Color.h"
 #include "engine/scene/Handle.h"
+#include "engine/render/CanvasDraw.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiRect.h"
 
 namespace engine {
 
 class FontAtlas;
+class Graphic;
+class Image;
 class Texture;
 class World;
-
-/// One corner of an interface triangle.
-struct UiVertex {
-    glm::vec2 position{0.0f};
-    glm::vec2 uv{0.0f};
-    Color color;
-};
-
-/// Consecutive triangles that share what they sample and who draws them.
-struct UiBatch {
-    enum class Source { Plain, Texture, Font };
-    Source source = Source::Plain;
-    /// The sampled texture (Source::Texture); kept alive until the next build.
-    std::shared_ptr<Texture> texture;
-    /// The camera object whose pass draws it; null for overlay canvases, which go over all.
-    Handle camera;
-    /// Vertices [first, first + count), three per triangle.
-    uint32_t first = 0;
-    uint32_t count = 0;
-};
 
 /// Which vertices one graphic produced.
 struct UiElementDraw {
@@ -56,18 +39,6 @@ struct UiElementDraw {
     uint32_t first = 0;
     uint32_t count = 0;
 };
-
-/// A corner for AppendNineSlice: position and texture coordinate.
-struct UiCorner {
-    glm::vec2 position{0.0f};
-    glm::vec2 uv{0.0f};
-};
-
-/// Appends the triangles of a nine-patch: `rect` split by `border` (left, bottom, right, top,
-/// in rect units; shrunk evenly when the rect is smaller), mapped to `uvRect` split by
-/// `uvBorder` (u0, v0, u1, v1 and the same four insets in uv units).
-void AppendNineSlice(const UiRect& rect, glm::vec4 border, glm::vec4 uvRect, glm::vec4 uvBorder,
-                     std::vector<UiCorner>& out);
 
 /// (x, y) in 0..1 of a text alignment's box: UpperLeft is (0, 1), MiddleCenter (0.5, 0.5).
 glm::vec2 AlignmentAnchor(Text::Alignment alignment);
@@ -101,7 +72,24 @@ public:
     /// The screen size the last build laid out for.
     glm::vec2 screenSize() const { return screen_; }
 
+    /// The list as a backend reads it.
+    CanvasDrawData drawData() const { return {vertices_, batches_, screen_}; }
+
 private:
+    // One graphic in drawing order.
+    struct Item {
+        const Graphic* graphic;
+        int modeRank;  // camera canvases below overlay ones
+        int sortOrder;
+        const std::vector<int>* group;  // hierarchy path of the sorting canvas
+        int drawIndex;
+        Handle camera;
+    };
+    struct Walker;
+    void Collect(const World& world);
+    void AddGraphic(const Item& item, const FontAtlas* font);
+    bool AppendText(const Text& text, const UiRect& box, const FontAtlas* font);
+    bool AppendImage(const Image& image);
     void Emit(UiBatch::Source source, const std::shared_ptr<Texture>& texture, Handle camera,
               const std::vector<UiCorner>& corners, const Color& color);
 
@@ -109,6 +97,10 @@ private:
     std::vector<UiBatch> batches_;
     std::vector<UiElementDraw> elements_;
     std::vector<UiCorner> scratch_;
+    // Reused by every build.
+    std::vector<Item> items_;
+    std::vector<std::unique_ptr<std::vector<int>>> groups_;
+    size_t groupsUsed_ = 0;
     int skippedTexts_ = 0;
     glm::vec2 screen_{0.0f};
 };

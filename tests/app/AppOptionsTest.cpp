@@ -79,7 +79,9 @@ TEST(AppOptionsWindow, WindowScreenshotSizeAndRenderScaleChoicesParseOrAreRefuse
     EXPECT_EQ(run->frameTime, 0.5);
     EXPECT_TRUE(run->autoplay);
     EXPECT_EQ(run->rest, (std::vector<std::string>{"--bogus", "x"}));
+    EXPECT_TRUE(Parse({"--retro", "--window"}, error)->retro);
     const auto defaults = Parse({}, error);
     EXPECT_EQ(defaults->width, 1280);  // landscape by default
     EXPECT_EQ(defaults->height, 720);
+    EXPECT_FALSE(defaults->retro);
 }

@@ -1,6 +1,8 @@
 // The GL renderer's pixel check: render_check <output folder>
 // Opens its own hidden SDL window with a GL 3.3 core context, renders a small fogged scene,
-// (again at render scale 0.5), chapter 1's desk button with its indicator lamp and highlight, the
+// (again at render scale 0.5), chapter 1's desk button with its indicator lamp and highlight (and
+// under 0 to 5 lamps with each light variant against the full light loop; in the retro look; in
+// the backend's own framebuffer), the
 // home screen, an app-open advertisement and an interstitial at 1280 x 720, writes each frame as
 // a PNG into
 // the folder and checks the pixels that matter. Exit 0 when every check holds, 1 when one
@@ -29,6 +31,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/sdk/AdCover.h"
 #include "engine/sdk/AdMediationService.h"
 #include "engine/sdk/AppOpenAds.h"
 #include "engine/sdk/SimulatedAdNetwork.h"
@@ -36,6 +39,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRenderer.h"
 #include "game/core/Prefs.h"
 #include "game/items/Items.h"
 #include "tests/support/GlCapture.h"
@@ -347,6 +351,106 @@ void IndicatorCheck(const std::filesystem::path& out, float scale) {
     if (scale < 1) Check(backend.lastFrameStats().lateTexts == 1, at + "the rank label drew at full size");
 }
 
+// The lit program is chosen per batch by how many local lights reach it (none, up to two, up to
+// eight); every choice must draw what the full light loop draws, pixel for pixel, fogged or not.
+void LightVariantsCheck(const std::filesystem::path& out) {
+    struct Case {
+        int lamps;
+        bool fog;
+    };
+    for (const Case c : {Case{0, false}, Case{0, true}, Case{1, false}, Case{2, true}, Case{5, false}}) {
+        World world;
+        GlRenderBackend& backend = Install(world);
+        RenderSettings& s = RenderWorld::Of(world).settings;
+        s.fog = c.fog;
+        s.fogMode = RenderSettings::FogMode::Linear;
+        s.fogStartDistance = 0.5f;
+        s.fogEndDistance = 6;
+        GameObject* camGo = world.CreateObject("Camera");
+        camGo->transform.SetPositionAndRotation({0, 1.5f, -1.0f}, Transform::EulerToQuat({38, 0, 0}));
+        camGo->AddComponent<Camera>()->backgroundColor = Color(0.06f, 0.07f, 0.09f, 1);
+        GameObject* sun = world.CreateObject("Sun");
+        sun->transform.SetRotation(Transform::EulerToQuat({50, 30, 0}));
+        sun->AddComponent<Light>()->color = Color(0.7f, 0.7f, 0.7f, 1);
+        ContentErrors errors;
+        world.Service<ContentLibrary>().BuildSceneFromBytes(
+            R"({"objects": [{"include": "pieces/chapter1/ColourButton", "name": "Desk"}]})", "scenes/RenderCheck.json",
+            errors);
+        MakeBox(world, "Floor", {0, -0.6f, 1.5f}, MakeMaterial("Floor", Color(0.5f, 0.45f, 0.4f, 1)))
+            ->transform.SetLocalScale({6, 0.2f, 6});
+        for (int i = 0; i < c.lamps; ++i) {
+            GameObject* lamp = world.CreateObject("Lamp");
+            lamp->transform.SetPosition({-0.8f + 0.4f * static_cast<float>(i), 0.6f, 0.3f + 0.1f * static_cast<float>(i)});
+            auto* l = lamp->AddComponent<Light>();
+            l->type = Light::LightType::Point;
+            l->range = 2.5f;
+            l->color = Color(1.0f, 0.6f - 0.1f * static_cast<float>(i), 0.3f, 1);
+        }
+        const std::string name = "light_variants_" + std::to_string(c.lamps) + (c.fog ? "_fog" : "");
+        const Frame chosen = RenderAndSave(world, backend, out / (name + ".png"));
+        backend.SetLightVariants(false);
+        const Frame full = RenderAndSave(world, backend, out / (name + "_full.png"));
+        Check(!chosen.rgba.empty() && chosen.rgba == full.rgba,
+              std::to_string(c.lamps) + " lamps" + (c.fog ? ", fogged" : "") +
+                  ": the chosen light variant draws what the full light loop draws");
+    }
+}
+
+// The retro look (a fixed 480 x 270 scene blown up nearest, the interface at full size), and the
+// frame drawn into a framebuffer of the backend's own instead of straight into the window's.
+void RetroAndOffscreenCheck(const std::filesystem::path& out) {
+    World world;
+    GlRenderBackend& backend = Install(world);
+    GameObject* camGo = world.CreateObject("Camera");
+    camGo->transform.SetPositionAndRotation({0, 1.5f, -1.0f}, Transform::EulerToQuat({38, 0, 0}));
+    camGo->AddComponent<Camera>()->backgroundColor = Color(0.06f, 0.07f, 0.09f, 1);
+    world.CreateObject("Sun")->AddComponent<Light>()->color = Color(0.7f, 0.7f, 0.7f, 1);
+    ContentErrors errors;
+    world.Service<ContentLibrary>().BuildSceneFromBytes(
+        R"({"objects": [{"include": "pieces/chapter1/ColourButton", "name": "Desk"}]})", "scenes/RenderCheck.json", errors);
+    const Frame direct = RenderAndSave(world, backend, out / "direct.png");
+    Check(backend.presentDirect(), "frames go straight into the window's framebuffer by default");
+
+    backend.SetFixedSceneSize(480, 270);
+    const Frame retro = RenderAndSave(world, backend, out / "retro.png");
+    const auto& st = backend.lastFrameStats();
+    Check(st.sceneWidth == 480 && st.sceneHeight == 270,
+          "retro: the 3D drew at " + std::to_string(st.sceneWidth) + " x " + std::to_string(st.sceneHeight));
+    // Nearest blocks (1280 / 480: two or three pixels wide): no run of one colour along a row is
+    // a single pixel, as a blended edge would be.
+    int steps = 0, single = 0;
+    for (int y = 0; y < kHeight; y += 7) {
+        int run = 1;
+        for (int x = 1; x < kWidth; ++x) {
+            if (retro.At(x, y) == retro.At(x - 1, y)) {
+                ++run;
+                continue;
+            }
+            ++steps;
+            single += run == 1 && x - 1 > 0;
+            run = 1;
+        }
+    }
+    Check(steps > 50 && single == 0, "retro: " + std::to_string(steps) + " colour steps, " + std::to_string(single) +
+                                         " of them a single pixel wide");
+    backend.SetRenderScale(0.5f);
+    RenderAndSave(world, backend, out / "retro_scaled.png");
+    Check(backend.lastFrameStats().sceneWidth == 480, "retro: a render scale does not undo the fixed size");
+    backend.SetFixedSceneSize(0, 0);
+    backend.SetRenderScale(1.0f);
+
+    backend.SetPresentDirect(false);
+    const Frame own = RenderAndSave(world, backend, out / "offscreen.png");
+    int differ = 0;
+    for (size_t i = 0; i + 3 < own.rgba.size() && own.rgba.size() == direct.rgba.size(); i += 4)
+        differ += own.rgba[i] != direct.rgba[i] || own.rgba[i + 1] != direct.rgba[i + 1] ||
+                  own.rgba[i + 2] != direct.rgba[i + 2];
+    // The two framebuffers may split a shared triangle edge differently, never more.
+    Check(own.rgba.size() == direct.rgba.size() && differ < kWidth * kHeight / 1000,
+          "the backend's own framebuffer holds the same picture (" + std::to_string(differ) + " edge pixels differ)");
+    backend.SetPresentDirect(true);
+}
+
 void HomeCheck(const std::filesystem::path& out) {
     World world;
     GlRenderBackend& backend = Install(world);
@@ -381,7 +485,7 @@ void HomeCheck(const std::filesystem::path& out) {
         const int titlePixels = f.CountUnlike(t, background, 200);
         Check(titlePixels > 2000, "title text pixels present: " + std::to_string(titlePixels));
     }
-    Check(backend.uiDrawList().skippedTexts() == 0, "no text skipped");
+    Check(UiRenderer::Of(world).drawList().skippedTexts() == 0, "no text skipped");
 }
 
 void AppOpenCheck(const std::filesystem::path& out) {
@@ -391,7 +495,7 @@ void AppOpenCheck(const std::filesystem::path& out) {
     camGo->AddComponent<Camera>()->backgroundColor = Color(0.8f, 0.8f, 0.8f, 1);
     AppOpenAds::Of(world).Show(std::make_shared<AppOpenAd>());
     const Frame f = RenderAndSave(world, backend, out / "app_open_ad.png");
-    Check(backend.lastFrameStats().adOverlay, "the app-open advertisement overlay is drawn");
+    Check(AdCover::Of(world).showing(), "the app-open advertisement cover is drawn");
     Check(Brightness(f.At(5, 5)) < 90, "the overlay darkens the whole screen, got " + Str(f.At(5, 5)));
     const UiRect middle{{340, 200}, {940, 480}};
     const int textPixels = f.CountUnlike(middle, f.At(5, 5), 150);
@@ -414,7 +518,7 @@ void InterstitialCheck(const std::filesystem::path& out) {
     world.Step(1.0 / 60.0);
     const Frame f = RenderAndSave(world, backend, out / "interstitial.png");
     Check(network->showing() && network->overlay(), "the interstitial shows its own overlay objects");
-    Check(!backend.lastFrameStats().adOverlay, "the renderer adds no second overlay over them");
+    Check(!AdCover::Of(world).showing(), "no second cover goes over them");
     Check(Brightness(f.At(5, 5)) < 90, "the overlay panel covers the screen, got " + Str(f.At(5, 5)));
     const int textPixels = f.CountUnlike({{240, 200}, {1040, 520}}, f.At(5, 5), 150);
     Check(textPixels > 500, "overlay title and countdown pixels present: " + std::to_string(textPixels));
@@ -444,6 +548,8 @@ int main(int argc, char** argv) {
         SceneCheck(out);
         IndicatorCheck(out, 1.0f);
         IndicatorCheck(out, 0.5f);
+        LightVariantsCheck(out);
+        RetroAndOffscreenCheck(out);
         HomeCheck(out);
         AppOpenCheck(out);
         InterstitialCheck(out);

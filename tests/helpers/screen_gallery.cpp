@@ -51,7 +51,9 @@ unsigned char* ZlibCompress(unsigned char* data, int length, int* outLength, int
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/sdk/AdMediationService.h"
+#include "engine/sdk/AdCover.h"
 #include "engine/sdk/AppOpenAds.h"
+#include "engine/ui/UiRenderer.h"
 #include "engine/sdk/SimulatedAdNetwork.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameController.h"
@@ -136,7 +138,7 @@ public:
         return go && go->activeInHierarchy();
     }
     /// Whether the last frame drew the renderer's own app-open overlay.
-    bool AppOpenOverlayDrawn() const { return gl_.lastFrameStats().adOverlay; }
+    bool AppOpenOverlayDrawn() const { return AdCover::Of(world_).showing(); }
 
     /// Writes the last frame drawn as screen-<name>.png when `reached` says the screen is up.
     void Shot(const std::string& name, bool reached, const std::string& what) {
@@ -148,7 +150,7 @@ public:
         const bool written = testsupport::SaveFrame(gl_, file, error, &f, WriteRgbPng);
         Check(written && f.w == kWidth && f.h == kHeight, "wrote " + file.string() + " (" + std::to_string(f.w) + "x" +
                                                               std::to_string(f.h) + ")" + (error.empty() ? "" : ": " + error));
-        const int skipped = gl_.uiDrawList().skippedTexts();
+        const int skipped = UiRenderer::Of(world_).drawList().skippedTexts();
         if (skipped != 0) Check(false, name + ": " + std::to_string(skipped) + " texts skipped");
     }
 

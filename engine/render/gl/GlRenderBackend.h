@@ -1,15 +1,15 @@
 #pragma once
-// The GL 3.3 core (and GLES 3.0) backend. Each frame renders into its own framebuffer:
+// The GL 3.3 core (and GLES 3.0) backend. Each frame draws straight into the window's
+// framebuffer (or, with SetPresentDirect(false), into one of its own copied there at the end):
 // cameras from the lowest depth up (clearing per their flags), each drawing its opaque
 // meshes instanced by mesh and material after frustum culling, then transparent meshes,
 // sprites and 3D texts back to front, then the canvases it draws; at the end of the frame the
-// overlay canvases and the local ad overlay go over everything and the image is copied to
-// the window's framebuffer. Keeping the finished frame in its own framebuffer is what lets
-// ReadPixels return it after the window has swapped.
+// overlay canvases go over everything.
 //
-// Below render scale 1 the camera passes' 3D draws go to a smaller scene target, which is
-// stretched (linear) into the frame just before the first interface draw or at the end of the
-// frame; the interface and the ad overlay then draw at full size, so texts stay sharp. 3D
+// Below render scale 1 (or at a fixed scene size) the camera passes' 3D draws go to a smaller
+// scene target, which is stretched (nearest at whole-pixel ratios and fixed sizes, else linear)
+// into the frame just before the first interface draw or at the end of the
+// frame; the interface then draws at full size, so texts stay sharp. 3D
 // texts then draw after the stretch at full size too, hidden where the scene target's depth
 // says something nearer covers them.
 //
@@ -19,6 +19,11 @@
 // with one material draws its whole mesh with it; with more, slots 0 and 1 draw the mesh's two
 // parts (PrimitiveMesh.h). A highlighted renderer gets a second, additive pass over its own
 // pixels: a pulsing glow brightest at its face edges and rims.
+//
+// What to draw is decided by DrawPlanner (no GL); this only draws. The interface arrives laid
+// out in FrameInfo::canvases. Files: this one the frame, GlShaders.cpp the programs (sources
+// in shaders/*.glsl), GlTargets.cpp the framebuffers, GlScenePass.cpp a camera's 3D pass,
+// GlCanvasPass.cpp the interface.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,14 +32,14 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/render/Bounds.h"
-
+#include "engine/render/CanvasDraw.h"
+#include "engine/render/DrawPlanner.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlShaderProgram.h"
 #include "engine/render/gl/GlTextureCache.h"
 #include "engine/render/gl/PrimitiveGeometry.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
@@ -43,7 +48,7 @@ class World;
 class GlRenderBackend : public RenderBackend {
 public:
     /// Most point and spot lights one camera pass takes (the nearest win).
-    static constexpr int kMaxLocalLights = 8;
+    static constexpr int kMaxLocalLights = DrawPlanner::kMaxLocalLights;
 
     /// Needs a current GL 3.3 core context; throws EngineError with the reason when it cannot start.
     explicit GlRenderBackend(World& world);
@@ -58,6 +63,16 @@ public:
     void SetRenderScale(float scale);
     /// The render scale in use.
     float renderScale() const { return renderScale_; }
+    /// A fixed size for the 3D passes (the retro look, e.g. 480 x 270), stretched with nearest
+    /// filtering whatever the window's size; the render scale is then ignored. 0 x 0 (or a size
+    /// out of 1..16384) goes back to the render scale. Call between frames.
+    void SetFixedSceneSize(int width, int height);
+    /// True (the default): frames are drawn straight into the window's framebuffer, so nothing
+    /// is copied at the end; ReadPixels then reads the frame before the window swaps. False:
+    /// into a framebuffer of the backend's own, copied to the window at EndFrame, so ReadPixels
+    /// also works after a swap. Call between frames.
+    void SetPresentDirect(bool direct);
+    bool presentDirect() const { return direct_; }
     /// The last finished frame, RGBA8, top row first (for screenshots), always at full size.
     std::vector<uint8_t> ReadPixels(int& width, int& height);
 
@@ -71,16 +86,19 @@ public:
         int meshesDrawn = 0;
         int meshesCulled = 0;
         int uiVertices = 0;
-        bool adOverlay = false;
         int sceneWidth = 0, sceneHeight = 0;  // the size the 3D passes drew at
         int highlighted = 0;                  // meshes drawn with the highlight
         int lateTexts = 0;                    // 3D texts drawn at full size over a scaled scene
     };
     const Stats& lastFrameStats() const { return last_; }
+    bool drawsCanvases() const override { return true; }
     /// The interface font, or nullptr when none could be loaded (texts are then skipped).
-    const FontAtlas* font() const { return font_.loaded() ? &font_ : nullptr; }
-    /// The interface as gathered for the last frame.
-    const UiDrawList& uiDrawList() const { return ui_; }
+    const FontAtlas* font() const override { return font_.loaded() ? &font_ : nullptr; }
+    /// With false every lit batch takes the program with the full local-light loop (what batches
+    /// with fewer lights must match pixel for pixel); true by default. Call between frames.
+    void SetLightVariants(bool on) { lightVariants_ = on; }
+    /// What the last camera pass drew, as planned.
+    const DrawPlanner& planner() const { return planner_; }
 
 private:
     struct MeshGpu {
@@ -98,6 +116,9 @@ private:
         void Find(GlShaderProgram& program);
     };
     struct LitProgram {
+        bool tried = false;  // built (or failed to build) on first need
+        bool ok = false;
+        int variant = 0;  // first index of lit_
         GlShaderProgram program;
         ViewUniforms view;
         GLint texST, color, emission, opaque, ambient, dirColor, dirToLight, lightPos, lightColor, lightSpot;
@@ -113,41 +134,13 @@ private:
         ViewUniforms view;
         GLint glow, shape;
     };
-    struct Frustum;
-    // A point or spot light in view, ranked by how near its reach comes to the camera.
-    struct LocalLight {
-        const LightDraw* light;
-        float score;
-    };
-    // One entry of the transparent pass before sorting.
-    struct Sortable {
-        int kind;  // 0 mesh, 1 sprite, 2 text
-        uint32_t index;
-        int order;
-        float distance;
-    };
-    struct MeshItem {
-        int mesh;
-        int range;  // into MeshGpu::ranges
-        const Material* material;
-        float distance;
-        uint32_t draw;  // index into the camera's mesh list
-        Bounds bounds;  // in world space
-    };
-    struct Batch {
-        int mesh;
-        int range;
-        const Material* material;
-        uint32_t firstInstance;
-        uint32_t count;
-        float nearest;
-    };
     // One step of the transparent pass: a mesh instance, or a run of streamed triangles.
     struct TransparentOp {
         bool mesh = false;
         int meshIndex = 0;
         int range = 0;
         const Material* material = nullptr;
+        int lights = 0;  // local lights reaching the instance
         uint32_t instance = 0;
         GLuint texture = 0;
         bool fontTexture = false;
@@ -159,12 +152,24 @@ private:
     void CreateSceneTarget();
     void DestroySceneTarget();
     void ResolveScene();
-    void SelectLights(const CameraView& camera, const DrawLists& lists, const Frustum& frustum);
+    bool WantsSceneTarget() const;
+    GLenum StretchFilter() const;
+    void BuildPrograms();
+    void BuildGeometry();
+    void LoadFont();
+    void BindCameraTarget(const CameraView& camera);
+    void FillInstances(const DrawLists& lists);
+    void FillTransparent(const DrawLists& lists, bool lateTexts);
+    void AppendSprite(const SpriteDraw& d);
+    void UploadInstances();
+    void DrawOpaque(const CameraView& camera, const glm::mat4& viewProj);
+    void DrawTransparent(const CameraView& camera, const glm::mat4& viewProj);
     void SetViewUniforms(const ViewUniforms& u, const glm::mat4& viewProj, const glm::vec3& camPos);
-    LitProgram& UseLit(const Material* material, const CameraView& camera, const glm::mat4& viewProj);
+    LitProgram& LitVariant(int lights, int lighting, int textured, int fog);
+    LitProgram& UseLit(const Material* material, int lights, const CameraView& camera, const glm::mat4& viewProj);
     StreamProgram& UseStream(int fogMode, const glm::mat4& viewProj, const glm::vec3& camPos);
     void BindMaterial(LitProgram& p, const Material* material, bool transparent);
-    void PushInstance(const glm::mat4& model, const Bounds& world);
+    int PushInstance(const glm::mat4& model, const Bounds& world);
     void PointInstances(const MeshGpu& mesh, uint32_t firstInstance);
     void DrawRange(const MeshGpu& mesh, int range, GLsizei instances);
     void AppendText(const TextDraw& d);
@@ -172,30 +177,36 @@ private:
     void DrawLateTexts(const CameraView& camera, const glm::mat4& viewProj, uint32_t first, uint32_t count);
     void UploadStream(StreamGpu& stream, const std::vector<float>& data);
     GLuint UiTexture(const UiBatch& batch);
-    void DrawUi(const UiDrawList& list, bool overlayPass, const CameraView* camera);
-    void BuildAdOverlay();
+    bool WantsBatch(const UiBatch& batch, bool overlayPass, const CameraView* camera) const;
+    void DrawUi(bool overlayPass, const CameraView* camera);
     int FogMode() const;
 
     World& world_;
+    DrawPlanner planner_;
     bool desktop_ = true;
     int width_ = 1, height_ = 1;
-    GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    bool direct_ = true;
+    bool targetReady_ = false;
+    GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;  // fbo_ 0 (the window's) when direct
+    int fixedSceneWidth_ = 0, fixedSceneHeight_ = 0;
     // The scaled scene target; none at scale 1.
     float renderScale_ = 1.0f;
     int sceneWidth_ = 1, sceneHeight_ = 1;
     GLuint sceneFbo_ = 0, sceneColorRb_ = 0, sceneDepthTex_ = 0;  // depth is a texture: late texts read it
     bool scenePending_ = false;  // the scene target holds 3D not yet stretched into the frame
     bool uiOverScene_ = false;   // the frame holds interface the scene target lacks
-    // Variants instead of branches: llvmpipe runs both sides of an if, so fog modes and
-    // lighting and texturing are compiled in. lit_[lighting][textured][fog mode], stream_[fog mode].
-    LitProgram lit_[2][2][4];
+    // Variants instead of branches: llvmpipe runs both sides of an if, so fog modes, lighting,
+    // texturing and how many local lights a batch needs are compiled in.
+    // lit_[local lights 0 / up to 2 / up to 8][lighting][textured][fog mode], stream_[fog mode].
+    static constexpr int kLightVariants = 3;
+    static constexpr int kVariantLights[kLightVariants] = {0, 2, kMaxLocalLights};
+    LitProgram lit_[kLightVariants][2][2][4];
+    bool lightVariants_ = true;
     StreamProgram stream_[4];
     StreamProgram lateText_[4];  // stream_ that also tests the scene target's depth
     HighlightProgram highlight_;
-    bool primed_[2][2] = {};  // this pass's camera uniforms set on lit_[i][j][fog]
+    bool primed_[kLightVariants][2][2] = {};  // this pass's camera uniforms set on lit_[v][i][j][fog]
     bool needsClear_ = true;
-    const LightDraw* sun_ = nullptr;
-    std::vector<const LightDraw*> localLights_;
     MeshGpu meshes_[6];
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -203,23 +214,20 @@ private:
     GLuint white_ = 0, fontTexture_ = 0;
     FontAtlas font_;
     GlTextureCache textures_;
-    UiDrawList ui_, adOverlay_;
+    CanvasDrawData ui_;        // this frame's interface (the canvas source keeps it alive)
     bool uiUploaded_ = false;  // streamUi_ holds this frame's ui_ vertices
     RenderSettings settings_;
     FrameInfo frame_;
     std::vector<Handle> drawnCameras_;
     Stats stats_, last_;
     // Reused every camera pass.
-    std::vector<MeshItem> opaque_;
-    std::vector<MeshItem> transparentMeshes_;
-    std::vector<Batch> batches_;
     std::vector<float> instanceData_;
+    std::vector<uint8_t> lightCounts_;  // local lights reaching each opaque instance
     std::vector<float> streamData_;
     std::vector<TransparentOp> transparentOps_;
-    std::vector<LocalLight> lightCandidates_;
-    std::vector<Sortable> sortables_;
-    std::vector<MeshItem> highlights_;
     std::vector<UiCorner> corners_;
+    uint32_t highlightInstances_ = 0;  // first instance of the highlight pass
+    uint32_t lateFirst_ = 0, lateCount_ = 0;  // streamed vertices of late texts
 };
 
 }  // namespace engine

@@ -1,0 +1,359 @@
+// One camera's 3D pass, as DrawPlanner decided it: instances uploaded once, the opaque runs
+// (one instanced draw each), the highlights, then the transparent pass back to front, and,
+// over a smaller scene target, the 3D texts at full size after the stretch.
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/Sprite.h"
+#include "engine/render/gl/GlCommon.h"
+#include "engine/render/gl/GlRenderBackend.h"
+
+namespace engine {
+namespace {
+
+// What the highlight adds: a warm glow, breathing so it reads as alive against a lamp.
+constexpr float kHighlightColor[3] = {1.0f, 0.82f, 0.45f};
+constexpr float kHighlightPulseHz = 0.8f;
+
+// (x, y) in 0..1 of a 3D text's anchor: UpperLeft is (0, 1), MiddleCenter (0.5, 0.5).
+glm::vec2 AnchorPoint(TextMesh::Anchor anchor) {
+    const int i = static_cast<int>(anchor);
+    return {(i % 3) * 0.5f, 1.0f - (i / 3) * 0.5f};
+}
+
+}  // namespace
+
+void GlRenderBackend::BindCameraTarget(const CameraView& camera) {
+    if (sceneFbo_) {
+        // An earlier camera's interface is only in the frame; a camera that keeps the colour
+        // beneath it must draw over that interface too (softened to the scene's size).
+        if (uiOverScene_ && camera.clearFlags != Camera::ClearFlags::SolidColor) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+            glBlitFramebuffer(0, 0, width_, height_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+        uiOverScene_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glViewport(0, 0, sceneWidth_, sceneHeight_);
+        scenePending_ = true;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, width_, height_);
+    }
+    glDepthMask(GL_TRUE);
+    if (needsClear_ && camera.clearFlags != Camera::ClearFlags::SolidColor) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    needsClear_ = false;
+    switch (camera.clearFlags) {
+    case Camera::ClearFlags::SolidColor: {
+        const Color bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case Camera::ClearFlags::DepthOnly:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case Camera::ClearFlags::Nothing:
+        break;
+    }
+}
+
+void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& lists) {
+    BindCameraTarget(camera);
+    std::fill(&primed_[0][0][0], &primed_[0][0][0] + sizeof primed_ / sizeof(bool), false);
+    const glm::mat4 viewProj = camera.projection * camera.view;
+    planner_.Plan(camera, lists, font() != nullptr);
+    stats_.meshesDrawn += planner_.meshesDrawn();
+    stats_.meshesCulled += planner_.meshesCulled();
+
+    // Over a smaller scene target, 3D texts wait for the stretch and draw at full size.
+    const bool lateTexts = sceneFbo_ != 0;
+    FillInstances(lists);
+    FillTransparent(lists, lateTexts);
+    UploadInstances();
+
+    DrawOpaque(camera, viewProj);
+    if (!planner_.highlights().empty()) DrawHighlights(camera, viewProj, highlightInstances_);
+    DrawTransparent(camera, viewProj);
+    if (lateCount_) DrawLateTexts(camera, viewProj, lateFirst_, lateCount_);
+
+    DrawUi(false, &camera);
+    drawnCameras_.push_back(camera.object);
+}
+
+void GlRenderBackend::FillInstances(const DrawLists& lists) {
+    instanceData_.clear();
+    lightCounts_.clear();
+    for (const DrawPlanner::Item& item : planner_.opaque())
+        lightCounts_.push_back(static_cast<uint8_t>(PushInstance(lists.meshes[item.draw].localToWorld, item.bounds)));
+    highlightInstances_ = static_cast<uint32_t>(instanceData_.size() / gl::kInstanceFloats);
+    for (const DrawPlanner::Item& item : planner_.highlights())
+        PushInstance(lists.meshes[item.draw].localToWorld, item.bounds);
+}
+
+void GlRenderBackend::FillTransparent(const DrawLists& lists, bool lateTexts) {
+    streamData_.clear();
+    transparentOps_.clear();
+    // Streamed triangles since `first` join the last run when it samples the same texture.
+    auto addTriangles = [&](GLuint texture, bool fontTexture, uint32_t first) {
+        const auto end = static_cast<uint32_t>(streamData_.size() / gl::kStreamFloats);
+        if (end == first) return;
+        if (!transparentOps_.empty()) {
+            TransparentOp& last = transparentOps_.back();
+            if (!last.mesh && last.texture == texture && last.fontTexture == fontTexture && last.first + last.count == first) {
+                last.count = end - last.first;
+                return;
+            }
+        }
+        TransparentOp op;
+        op.texture = texture;
+        op.fontTexture = fontTexture;
+        op.first = first;
+        op.count = end - first;
+        transparentOps_.push_back(op);
+    };
+    for (const DrawPlanner::Transparent& t : planner_.transparent()) {
+        const auto first = static_cast<uint32_t>(streamData_.size() / gl::kStreamFloats);
+        if (t.kind == DrawPlanner::Kind::Mesh) {
+            const DrawPlanner::Item& item = planner_.transparentMeshes()[t.index];
+            TransparentOp op;
+            op.mesh = true;
+            op.meshIndex = item.mesh;
+            op.range = item.range;
+            op.material = item.material;
+            op.instance = static_cast<uint32_t>(instanceData_.size() / gl::kInstanceFloats);
+            op.lights = PushInstance(lists.meshes[item.draw].localToWorld, item.bounds);
+            transparentOps_.push_back(op);
+        } else if (t.kind == DrawPlanner::Kind::Sprite) {
+            const SpriteDraw& d = lists.sprites[t.index];
+            AppendSprite(d);
+            const GLuint tex = d.sprite->texture ? textures_.Get(d.sprite->texture.shared(), frame_.frame) : 0;
+            addTriangles(tex ? tex : white_, false, first);
+        } else if (!lateTexts) {
+            AppendText(lists.texts[t.index]);
+            addTriangles(fontTexture_, true, first);
+        }
+    }
+    // Late texts keep their back-to-front order among themselves.
+    lateFirst_ = static_cast<uint32_t>(streamData_.size() / gl::kStreamFloats);
+    if (lateTexts)
+        for (const DrawPlanner::Transparent& t : planner_.transparent())
+            if (t.kind == DrawPlanner::Kind::Text) {
+                AppendText(lists.texts[t.index]);
+                ++stats_.lateTexts;
+            }
+    lateCount_ = static_cast<uint32_t>(streamData_.size() / gl::kStreamFloats) - lateFirst_;
+}
+
+void GlRenderBackend::AppendSprite(const SpriteDraw& d) {
+    const Sprite& sprite = *d.sprite;
+    glm::vec4 uv = sprite.uvRect();
+    if (d.flipX) std::swap(uv.x, uv.z);
+    if (d.flipY) std::swap(uv.y, uv.w);
+    const glm::vec2 lo = -sprite.pivot * d.size, hi = (glm::vec2(1.0f) - sprite.pivot) * d.size;
+    corners_.clear();
+    const float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100.0f;
+    if (d.sliced && sprite.border != glm::vec4(0.0f) && sprite.texture) {
+        const float tw = static_cast<float>(std::max(1, sprite.texture->width));
+        const float th = static_cast<float>(std::max(1, sprite.texture->height));
+        const glm::vec4 b = sprite.border;
+        AppendNineSlice({lo, hi}, b / ppu, uv, {b.x / tw, b.y / th, b.z / tw, b.w / th}, corners_);
+    } else {
+        AppendNineSlice({lo, hi}, glm::vec4(0.0f), uv, glm::vec4(0.0f), corners_);
+    }
+    const Color color = d.material ? gl::Multiply(d.color, d.material->color()) : d.color;
+    for (const UiCorner& c : corners_)
+        gl::PushStream(streamData_, glm::vec3(d.localToWorld * glm::vec4(c.position, 0, 1)), c.uv, color);
+}
+
+void GlRenderBackend::AppendText(const TextDraw& d) {
+    FontAtlas::LayoutOptions o;
+    o.size = d.characterSize;
+    o.lineSpacing = d.lineSpacing;
+    o.anchor = AnchorPoint(d.anchor);
+    o.lineAlign = static_cast<float>(static_cast<int>(d.alignment)) * 0.5f;
+    for (const FontAtlas::Quad& q : font_.Layout(d.text, o)) {
+        const glm::vec3 p00(d.localToWorld * glm::vec4(q.min.x, q.min.y, 0, 1));
+        const glm::vec3 p01(d.localToWorld * glm::vec4(q.min.x, q.max.y, 0, 1));
+        const glm::vec3 p11(d.localToWorld * glm::vec4(q.max.x, q.max.y, 0, 1));
+        const glm::vec3 p10(d.localToWorld * glm::vec4(q.max.x, q.min.y, 0, 1));
+        const glm::vec2 uv00(q.uv.x, q.uv.y), uv01(q.uv.x, q.uv.w), uv11(q.uv.z, q.uv.w), uv10(q.uv.z, q.uv.y);
+        gl::PushStream(streamData_, p00, uv00, d.color);
+        gl::PushStream(streamData_, p01, uv01, d.color);
+        gl::PushStream(streamData_, p11, uv11, d.color);
+        gl::PushStream(streamData_, p00, uv00, d.color);
+        gl::PushStream(streamData_, p11, uv11, d.color);
+        gl::PushStream(streamData_, p10, uv10, d.color);
+    }
+}
+
+int GlRenderBackend::PushInstance(const glm::mat4& model, const Bounds& world) {
+    const float* p = glm::value_ptr(model);
+    instanceData_.insert(instanceData_.end(), p, p + 16);
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+    const float* q = glm::value_ptr(normal);
+    instanceData_.insert(instanceData_.end(), q, q + 9);
+    float slots[kMaxLocalLights];
+    planner_.LightsTouching(world, slots);
+    instanceData_.insert(instanceData_.end(), slots, slots + kMaxLocalLights);
+    return static_cast<int>(std::count_if(std::begin(slots), std::end(slots), [](float i) { return i >= 0; }));
+}
+
+void GlRenderBackend::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t instanceBytes = instanceData_.size() * sizeof(float);
+    if (instanceBytes > instanceCapacity_) instanceCapacity_ = std::max<size_t>(instanceBytes * 2, 64 * 1024);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    if (instanceBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes), instanceData_.data());
+    if (!streamData_.empty()) UploadStream(stream3d_, streamData_);
+}
+
+void GlRenderBackend::PointInstances(const MeshGpu& mesh, uint32_t firstInstance) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = gl::kInstanceFloats * sizeof(float);
+    const size_t base = static_cast<size_t>(firstInstance) * stride;
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + (16 + i * 3) * sizeof(float)));
+    for (GLuint i = 0; i < 2; ++i)
+        glVertexAttribPointer(10 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + (25 + i * 4) * sizeof(float)));
+}
+
+void GlRenderBackend::UploadStream(StreamGpu& stream, const std::vector<float>& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, stream.vbo);
+    const size_t bytes = data.size() * sizeof(float);
+    // Orphan the old storage so the driver need not wait for last frame's draws.
+    const size_t capacity = std::max<size_t>(bytes, 64 * 1024);
+    if (capacity > stream.capacity) stream.capacity = capacity * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+}
+
+void GlRenderBackend::DrawRange(const MeshGpu& mesh, int range, GLsizei instances) {
+    const IndexRange r = mesh.ranges[range];
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_SHORT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(r.first) * sizeof(uint16_t)), instances);
+    ++stats_.drawCalls;
+}
+
+void GlRenderBackend::DrawOpaque(const CameraView& camera, const glm::mat4& viewProj) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // see PrimitiveGeometry.h
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawPlanner::Batch& b : planner_.batches()) {
+        const int lights = *std::max_element(lightCounts_.begin() + b.first, lightCounts_.begin() + b.first + b.count);
+        LitProgram& program = UseLit(b.material, lights, camera, viewProj);
+        BindMaterial(program, b.material, false);
+        PointInstances(meshes_[b.mesh], b.first);
+        DrawRange(meshes_[b.mesh], b.range, static_cast<GLsizei>(b.count));
+    }
+}
+
+void GlRenderBackend::DrawTransparent(const CameraView& camera, const glm::mat4& viewProj) {
+    if (!transparentOps_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        bool streaming = false;
+        StreamProgram* stream = nullptr;
+        for (const TransparentOp& op : transparentOps_) {
+            if (op.mesh) {
+                streaming = false;
+                glEnable(GL_CULL_FACE);
+                const MeshGpu& mesh = meshes_[op.meshIndex];
+                LitProgram& program = UseLit(op.material, op.lights, camera, viewProj);
+                BindMaterial(program, op.material, true);
+                PointInstances(mesh, op.instance);
+                DrawRange(mesh, op.range, 1);
+            } else {
+                if (!streaming) {
+                    stream = &UseStream(FogMode(), viewProj, camera.position);
+                    glBindVertexArray(stream3d_.vao);
+                    glDisable(GL_CULL_FACE);  // sprites and labels show from both sides
+                    streaming = true;
+                }
+                glUniform1i(stream->font, op.fontTexture ? 1 : 0);
+                glBindTexture(GL_TEXTURE_2D, op.texture ? op.texture : white_);
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(op.first), static_cast<GLsizei>(op.count));
+                ++stats_.drawCalls;
+            }
+        }
+        glDepthMask(GL_TRUE);
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::DrawHighlights(const CameraView& camera, const glm::mat4& viewProj, uint32_t firstInstance) {
+    // Over the mesh's own depth only, added to what is there: no sorting, no depth writes, and
+    // the pixels it costs are the highlighted object's.
+    highlight_.program.Use();
+    SetViewUniforms(highlight_.view, viewProj, camera.position);
+    const float pulse = 0.8f + 0.2f * static_cast<float>(std::sin(frame_.time * 2.0 * 3.14159265358979 * kHighlightPulseHz));
+    glUniform3f(highlight_.glow, kHighlightColor[0] * pulse, kHighlightColor[1] * pulse, kHighlightColor[2] * pulse);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    for (size_t i = 0; i < planner_.highlights().size(); ++i) {
+        const DrawPlanner::Item& item = planner_.highlights()[i];
+        // Round meshes have seams in their texture coordinates: no edge lines there.
+        const bool flat = item.mesh == static_cast<int>(PrimitiveMesh::Box) ||
+                          item.mesh == static_cast<int>(PrimitiveMesh::Quad) ||
+                          item.mesh == static_cast<int>(PrimitiveMesh::Plane);
+        glUniform3f(highlight_.shape, 0.12f, flat ? 0.15f : 0.45f, flat ? 0.85f : 0.0f);
+        PointInstances(meshes_[item.mesh], firstInstance + static_cast<uint32_t>(i));
+        DrawRange(meshes_[item.mesh], 0, 1);
+        ++stats_.highlighted;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderBackend::DrawLateTexts(const CameraView& camera, const glm::mat4& viewProj, uint32_t first,
+                                    uint32_t count) {
+    ResolveScene();
+    uiOverScene_ = true;  // the frame now holds what the scene target lacks
+    StreamProgram& p = lateText_[FogMode()];
+    p.program.Use();
+    SetViewUniforms(p.view, viewProj, camera.position);
+    glUniform1i(p.font, 1);
+    glUniform1i(p.sceneDepth, 1);
+    glUniform3f(p.depthParams, camera.nearClipPlane, camera.farClipPlane, camera.orthographic ? 1.0f : 0.0f);
+    glUniform2f(p.frameSize, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform2f(p.sceneTexel, 1.0f / static_cast<float>(sceneWidth_), 1.0f / static_cast<float>(sceneHeight_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sceneDepthTex_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(stream3d_.vao);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace engine
