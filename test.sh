@@ -12,13 +12,15 @@ if [ "${free_kb:-0}" -lt 4500000 ]; then
   echo "warning: $((free_kb / 1024)) MB free here; a full build and test run needs about 4 GB" >&2
 fi
 preset=${SHIVERHALL_PRESET:-debug}
-cmake --preset "$preset" >/dev/null
+# SHIVERHALL_WERROR=ON (as CI sets it) makes every compiler warning an error, in both passes.
+werror=-DSHIVERHALL_WERROR=${SHIVERHALL_WERROR:-OFF}
+cmake --preset "$preset" "$werror" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
 
 if [ "$preset" != asan ] && [ "${SHIVERHALL_SKIP_ASAN:-0}" != 1 ]; then
   echo "== the same tests under ASan + UBSan =="
-  cmake --preset asan >/dev/null
+  cmake --preset asan "$werror" >/dev/null
   cmake --build --preset asan
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

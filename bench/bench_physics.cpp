@@ -1,6 +1,12 @@
 // One physics step of a map-sized scene: 200 static boxes (floor tiles, walls, crates), 12
 // trigger volumes, 50 kinematic movers walking in circles; plus the per-frame queries the game
 // makes (the selection ray, the ground sphere, the player's two moves).
+//
+// BM_StaticObjects/<extra>/<skip> measures what static objects cost a game frame: chapter 1
+// played standing still with <extra> static boxes added under one holder, the frame's median
+// CPU time over 600 frames. <skip> 0 re-checks every static collider each step (as the engine
+// did before PhysicsWorld::skipUnchangedStatics), 1 leaves untouched ones alone. Run pinned:
+//   taskset -c 4 build/release/bench/bench_physics --benchmark_filter=BM_StaticObjects
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "bench/BenchGame.h"
 
 namespace {
 using namespace engine;
@@ -124,6 +131,42 @@ void BM_CharacterController_TwoMovesPerFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CharacterController_TwoMovesPerFrame);
+
+void BM_StaticObjects(benchmark::State& state) {
+    const int extra = static_cast<int>(state.range(0));
+    PhysicsWorld::skipUnchangedStatics = state.range(1) != 0;
+    for (auto _ : state) {
+        benchgame::HomeGame home = benchgame::StartAtHome();
+        if (!home.controller) return state.SkipWithError(home.why.c_str());
+        World& world = home.session->world();
+        home.controller->PlayChapter(0);
+        for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
+        // Boxes in a grid well below the map: colliders that nothing touches or moves.
+        GameObject* holder = world.CreateObject("StaticClutter");
+        for (int i = 0; i < extra; ++i) {
+            GameObject* go = world.CreateObject("Clutter", holder);
+            const float x = static_cast<float>(i % 40) * 2.0f, z = static_cast<float>(i / 40) * 2.0f;
+            go->transform.SetLocalPosition({x, -60.0f, z});
+            go->AddComponent<BoxCollider>();
+        }
+        for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f);
+        benchgame::FrameTimer timer(world);
+        for (int i = 0; i < 600; ++i) world.Step(1.0f / 60.0f);
+        const benchgame::Stats s = benchgame::Summarise(timer.samples);
+        state.counters["median_us"] = s.median;
+        state.counters["p99_us"] = s.p99;
+        std::printf("static objects +%-5d skip untouched %d: frame cpu median %7.1f us  p99 %7.1f us  (%zu bullet "
+                    "objects)\n",
+                    extra, static_cast<int>(state.range(1)), s.median, s.p99,
+                    world.Service<PhysicsWorld>().bodyCount());
+    }
+    PhysicsWorld::skipUnchangedStatics = true;
+}
+BENCHMARK(BM_StaticObjects)
+    ->ArgsProduct({{0, 1000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/common/FrameClock.h"
 #include "app/common/GameStartup.h"
@@ -47,162 +49,212 @@ void InstallSound(engine::World& world) {
                            std::to_string(f.channels) + " channels");
 }
 
-}  // namespace
+/// The game in a window: the window and its input, the session, the frame loop and the
+/// closing screenshot. The window is the first member: it outlives the session, whose
+/// renderer holds GL objects.
+class WindowGame {
+public:
+    explicit WindowGame(const AppOptions& options)
+        : options_(options),
+          fixedStep_(options.screenshot.has_value()),
+          dynamic_(!options.renderScale && !options.retro && !fixedStep_),
+          frameLimit_(FrameLimit(options, fixedStep_)) {}
 
-int RunWindow(const AppOptions& options) {
-    using namespace engine;
-    const bool fixedStep = options.screenshot.has_value();
-    int frameLimit = options.frames >= 0 ? options.frames : (fixedStep ? kDefaultScreenshotFrames : -1);
-    if (fixedStep && frameLimit < 1) frameLimit = 1;  // a screenshot needs a frame
-
-    SdlWindow window;  // declared first: it outlives the session, whose renderer holds GL objects
-    std::string error;
-    if (!window.Open("Shiverhall", options.width, options.height, !fixedStep, error)) {
-        std::fprintf(stderr, "shiverhall: %s\n", error.c_str());
-        return 1;
+    int Run() {
+        if (!OpenWindow()) return 1;
+        int status = 1;
+        if (!StartSession(status)) return status;
+        engine::Debug::Log(std::string("window: ") + std::to_string(options_.width) + "x" +
+                           std::to_string(options_.height) + (window_.vsync() ? ", vsync" : ", no vsync"));
+        const int frames = Loop();
+        if (fixedStep_ && !WriteScreenshot(frames)) return 1;
+        session_.reset();
+        return engine::Debug::ErrorCount() == 0 ? 0 : 1;
     }
-    SdlInput input;
-    WindowPause pause;
-    FrameClock clock;
-    GlRenderBackend* gl = nullptr;
-    const bool dynamic = !options.renderScale && !options.retro && !fixedStep;
-    DynamicResolution dynamicScale;
 
-    auto applySizes = [&](World& world) {
+private:
+    static int FrameLimit(const AppOptions& options, bool fixedStep) {
+        if (options.frames >= 0) return fixedStep ? std::max(options.frames, 1) : options.frames;  // a screenshot needs a frame
+        return fixedStep ? kDefaultScreenshotFrames : -1;
+    }
+
+    engine::World& world() { return session_->world(); }
+
+    bool OpenWindow() {
+        std::string error;
+        if (window_.Open("Shiverhall", options_.width, options_.height, !fixedStep_, error)) return true;
+        std::fprintf(stderr, "shiverhall: %s\n", error.c_str());
+        return false;
+    }
+
+    bool StartSession(int& status) {
+        try {
+            session_ = GameSession::Start(options_, [this](engine::World& world) { InstallBackends(world); }, status);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "shiverhall: the window cannot start: %s\n", e.what());
+            status = 1;
+            return false;
+        }
+        return session_ != nullptr;
+    }
+
+    /// The GL renderer, the window's sizes, the sound device and the pause key, put into the
+    /// world before the game starts.
+    void InstallBackends(engine::World& world) {
+        auto backend = std::make_unique<engine::GlRenderBackend>(world);
+        gl_ = backend.get();
+        // A screenshot is a fixed picture, so it never follows the measured frame time.
+        gl_->SetRenderScale(options_.renderScale.value_or(dynamic_ ? dynamicScale_.scale() : 1.0f));
+        if (options_.retro) gl_->SetFixedSceneSize(480, 270);
+        LogRenderScale();
+        engine::RenderWorld::Of(world).SetBackend(std::move(backend));
+        ApplySizes(world);
+        InstallSound(world);
+        PauseKey::Install(world);
+    }
+
+    void LogRenderScale() const {
+        const char* named = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string renderer = named ? named : "an unnamed renderer";
+        char line[256];
+        if (dynamic_)
+            std::snprintf(line, sizeof line, "render: 3D scale follows the frame time, %.2f..%.2f, on %s",
+                          dynamicScale_.settings().floor, dynamicScale_.settings().ceiling, renderer.c_str());
+        else
+            std::snprintf(line, sizeof line, "render: 3D at %s (%s) on %s",
+                          options_.retro ? "480 x 270" : ("scale " + std::to_string(gl_->renderScale()).substr(0, 4)).c_str(),
+                          options_.retro ? "--retro" : options_.renderScale ? "--render-scale" : "screenshot",
+                          renderer.c_str());
+        engine::Debug::Log(line);
+    }
+
+    void ApplySizes(engine::World& world) {
         int w, h, dw, dh;
-        window.Sizes(w, h, dw, dh);
-        input.SetSizes(w, h, dw, dh);
-        ScreenSize::Of(world).Set(dw, dh);
+        window_.Sizes(w, h, dw, dh);
+        input_.SetSizes(w, h, dw, dh);
+        engine::ScreenSize::Of(world).Set(dw, dh);
         // Touch travel is measured in drawable pixels: the display's density, scaled to them.
         float ddpi = 0;
-        const int display = SDL_GetWindowDisplayIndex(window.handle());
+        const int display = SDL_GetWindowDisplayIndex(window_.handle());
         if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 && w > 0)
-            ScreenSize::Of(world).SetDpi(ddpi * static_cast<float>(dw) / static_cast<float>(w));
-        if (gl) gl->SetViewport(dw, dh);
-    };
-
-    int status = 1;
-    std::unique_ptr<GameSession> session;
-    try {
-        session = GameSession::Start(
-            options,
-            [&](World& world) {
-                auto backend = std::make_unique<GlRenderBackend>(world);
-                gl = backend.get();
-                const char* named = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-                const std::string renderer = named ? named : "an unnamed renderer";
-                // A screenshot is a fixed picture, so it never follows the measured frame time.
-                gl->SetRenderScale(options.renderScale.value_or(dynamic ? dynamicScale.scale() : 1.0f));
-                if (options.retro) gl->SetFixedSceneSize(480, 270);
-                char line[256];
-                if (dynamic)
-                    std::snprintf(line, sizeof line, "render: 3D scale follows the frame time, %.2f..%.2f, on %s",
-                                  dynamicScale.settings().floor, dynamicScale.settings().ceiling, renderer.c_str());
-                else
-                    std::snprintf(line, sizeof line, "render: 3D at %s (%s) on %s",
-                                  options.retro ? "480 x 270" : ("scale " + std::to_string(gl->renderScale()).substr(0, 4)).c_str(),
-                                  options.retro ? "--retro" : options.renderScale ? "--render-scale" : "screenshot",
-                                  renderer.c_str());
-                Debug::Log(line);
-                RenderWorld::Of(world).SetBackend(std::move(backend));
-                applySizes(world);
-                InstallSound(world);
-                PauseKey::Install(world);
-            },
-            status);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "shiverhall: the window cannot start: %s\n", e.what());
-        return 1;
+            engine::ScreenSize::Of(world).SetDpi(ddpi * static_cast<float>(dw) / static_cast<float>(w));
+        if (gl_) gl_->SetViewport(dw, dh);
     }
-    if (!session) return status;
-    World& world = session->world();
-    Debug::Log(std::string("window: ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
-               (window.vsync() ? ", vsync" : ", no vsync"));
 
-    auto onWindowEvent = [&](const SDL_WindowEvent& we) {
-        switch (we.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: applySizes(world); return;
-            default: break;
-        }
-        if (fixedStep) return;  // a scripted run is not paused by the desktop around it
-        WindowPause::Event pe;
-        switch (we.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED: pe = WindowPause::Event::FocusGained; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: pe = WindowPause::Event::FocusLost; break;
-            case SDL_WINDOWEVENT_MINIMIZED: pe = WindowPause::Event::Minimized; break;
-            case SDL_WINDOWEVENT_RESTORED: pe = WindowPause::Event::Restored; break;
-            case SDL_WINDOWEVENT_HIDDEN: pe = WindowPause::Event::Hidden; break;
-            case SDL_WINDOWEVENT_SHOWN: pe = WindowPause::Event::Shown; break;
-            default: return;
-        }
-        if (!pause.Handle(world, pe)) return;
-        if (pause.paused()) input.ReleaseAll(world);
-        else clock.Reset();  // the time away is not owed to the game
-    };
+    /// Runs frames until the window closes or the frame limit is reached; returns the frames run.
+    int Loop() {
+        int frames = 0;
+        while (!quit_ && (frameLimit_ < 0 || frames < frameLimit_)) {
+            const double frameStart = Now();
+            PumpEvents();
+            if (quit_) break;
+            if (pause_.hidden()) continue;  // minimised: nothing to draw, nothing runs
 
-    bool quit = false;
-    auto handle = [&](const SDL_Event& e) {
-        if (e.type == SDL_QUIT) {
-            quit = true;
-        } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == window.id()) {
-            onWindowEvent(e.window);
-        } else if (e.type == SDL_KEYDOWN && !e.key.repeat && SdlInput::IsFullscreenToggle(e.key)) {
-            window.SetFullscreen(!window.fullscreen());
-        } else if (!pause.paused()) {
-            input.Handle(e, world);
+            // Paused but visible: drawn again, never advanced.
+            const double dt = fixedStep_ ? options_.frameTime : pause_.paused() ? 0.0 : clock_.Tick(frameStart);
+            const double workStart = Now();
+            world().Step(dt);
+            ++frames;
+            const bool last = frameLimit_ >= 0 && frames >= frameLimit_;
+            if (last && fixedStep_) break;  // the screenshot reads this frame before any swap
+            window_.Swap();
+            if (last) break;
+            if (!fixedStep_) PaceFrame(frameStart, workStart);
         }
-    };
+        return frames;
+    }
 
-    int frames = 0;
-    while (!quit && (frameLimit < 0 || frames < frameLimit)) {
-        const double frameStart = Now();
+    void PumpEvents() {
         SDL_Event e;
-        if (pause.paused() && SDL_WaitEventTimeout(&e, kPausedWaitMs)) handle(e);
-        while (SDL_PollEvent(&e)) handle(e);
-        if (quit) break;
-        if (pause.hidden()) continue;  // minimised: nothing to draw, nothing runs
+        if (pause_.paused() && SDL_WaitEventTimeout(&e, kPausedWaitMs)) Handle(e);
+        while (SDL_PollEvent(&e)) Handle(e);
+    }
 
-        // Paused but visible: drawn again, never advanced.
-        const double dt = fixedStep ? options.frameTime : pause.paused() ? 0.0 : clock.Tick(frameStart);
-        const double workStart = Now();
-        world.Step(dt);
-        ++frames;
-        const bool last = frameLimit >= 0 && frames >= frameLimit;
-        if (last && fixedStep) break;  // the screenshot reads this frame before any swap
-        window.Swap();
-        if (last) break;
-        if (!fixedStep) {
-            // Vsync may be refused or ignored; the loop then keeps to the target by itself.
-            const int fps = FrameClock::TargetFps(world.targetFrameRate, kTargetFps, game::ComfortPrefs::FrameCap());
-            // The frame's work including the swap, where a software rasterizer does its pixels.
-            if (dynamic && gl && !pause.paused()) {
-                dynamicScale.SetBudget(1000.0f / static_cast<float>(std::max(fps, 1)));
-                const float before = gl->renderScale();
-                gl->SetRenderScale(dynamicScale.Update((Now() - workStart) * 1000.0));
-                if (gl->renderScale() != before) {
-                    char line[96];
-                    std::snprintf(line, sizeof line, "render: 3D scale %.3f -> %.3f", before, gl->renderScale());
-                    Debug::Log(line);
-                }
-            }
-            const double left = FrameClock::PaceSeconds(frameStart, Now(), fps);
-            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+    void Handle(const SDL_Event& e) {
+        if (e.type == SDL_QUIT) {
+            quit_ = true;
+        } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == window_.id()) {
+            OnWindowEvent(e.window);
+        } else if (e.type == SDL_KEYDOWN && !e.key.repeat && SdlInput::IsFullscreenToggle(e.key)) {
+            window_.SetFullscreen(!window_.fullscreen());
+        } else if (!pause_.paused()) {
+            input_.Handle(e, world());
         }
     }
 
-    if (fixedStep) {
+    static std::optional<WindowPause::Event> PauseEventOf(Uint8 event) {
+        switch (event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED: return WindowPause::Event::FocusGained;
+            case SDL_WINDOWEVENT_FOCUS_LOST: return WindowPause::Event::FocusLost;
+            case SDL_WINDOWEVENT_MINIMIZED: return WindowPause::Event::Minimized;
+            case SDL_WINDOWEVENT_RESTORED: return WindowPause::Event::Restored;
+            case SDL_WINDOWEVENT_HIDDEN: return WindowPause::Event::Hidden;
+            case SDL_WINDOWEVENT_SHOWN: return WindowPause::Event::Shown;
+            default: return std::nullopt;
+        }
+    }
+
+    void OnWindowEvent(const SDL_WindowEvent& we) {
+        if (we.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            ApplySizes(world());
+            return;
+        }
+        if (fixedStep_) return;  // a scripted run is not paused by the desktop around it
+        const std::optional<WindowPause::Event> pe = PauseEventOf(we.event);
+        if (!pe || !pause_.Handle(world(), *pe)) return;
+        if (pause_.paused()) input_.ReleaseAll(world());
+        else clock_.Reset();  // the time away is not owed to the game
+    }
+
+    /// Keeps to the target frame rate; the 3D scale follows the frame's measured work.
+    void PaceFrame(double frameStart, double workStart) {
+        // Vsync may be refused or ignored; the loop then keeps to the target by itself.
+        const int fps = FrameClock::TargetFps(world().targetFrameRate, kTargetFps, game::ComfortPrefs::FrameCap());
+        if (dynamic_ && gl_ && !pause_.paused()) FollowFrameTime(fps, workStart);
+        const double left = FrameClock::PaceSeconds(frameStart, Now(), fps);
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+    }
+
+    void FollowFrameTime(int fps, double workStart) {
+        // The frame's work including the swap, where a software rasterizer does its pixels.
+        dynamicScale_.SetBudget(1000.0f / static_cast<float>(std::max(fps, 1)));
+        const float before = gl_->renderScale();
+        gl_->SetRenderScale(dynamicScale_.Update((Now() - workStart) * 1000.0));
+        if (gl_->renderScale() == before) return;
+        char line[96];
+        std::snprintf(line, sizeof line, "render: 3D scale %.3f -> %.3f", before, gl_->renderScale());
+        engine::Debug::Log(line);
+    }
+
+    bool WriteScreenshot(int frames) {
         int w = 0, h = 0;
-        std::vector<uint8_t> pixels = gl ? gl->ReadPixels(w, h) : std::vector<uint8_t>{};
+        std::vector<uint8_t> pixels = gl_ ? gl_->ReadPixels(w, h) : std::vector<uint8_t>{};
         std::string why;
-        if (!WritePng(*options.screenshot, w, h, pixels, why)) {
+        if (!engine::WritePng(*options_.screenshot, w, h, pixels, why)) {
             std::fprintf(stderr, "shiverhall: the screenshot cannot be written: %s\n", why.c_str());
-            return 1;
+            return false;
         }
-        std::printf("shiverhall: screenshot %s, %dx%d, %d frames, scene %d\n", options.screenshot->c_str(), w, h, frames,
-                    world.activeSceneIndex());
+        std::printf("shiverhall: screenshot %s, %dx%d, %d frames, scene %d\n", options_.screenshot->c_str(), w, h,
+                    frames, world().activeSceneIndex());
+        return true;
     }
-    session.reset();
-    return Debug::ErrorCount() == 0 ? 0 : 1;
-}
+
+    const AppOptions& options_;
+    const bool fixedStep_;
+    const bool dynamic_;
+    const int frameLimit_;
+    SdlWindow window_;
+    SdlInput input_;
+    WindowPause pause_;
+    FrameClock clock_;
+    engine::DynamicResolution dynamicScale_;
+    engine::GlRenderBackend* gl_ = nullptr;
+    std::unique_ptr<GameSession> session_;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+int RunWindow(const AppOptions& options) { return WindowGame(options).Run(); }
 
 }  // namespace app

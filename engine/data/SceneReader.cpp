@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/data/BoxRows.h"
 #include "engine/data/ContentSource.h"
 #include "engine/data/FieldOverride.h"
 #include "engine/data/FieldReader.h"
@@ -157,6 +158,129 @@ void ApplyProperty(LoadContext& ctx, const std::string& property, const Json& va
     }
 }
 
+// A reference being linked: its parsed text, the object it names and the ":Type" part.
+struct LinkTarget {
+    RefText ref;
+    std::string shown;                    // the reference as written, for messages
+    GameObject* object = nullptr;
+    const ComponentType* type = nullptr;  // nullptr when the text names no type
+};
+
+bool ParseLinkText(const LoadContext& ctx, const PendingLink& link, LinkTarget& t) {
+    t.shown = QuoteContent("@" + link.text);
+    if (ParseRefText(link.text, t.ref)) return true;
+    ctx.Error(link.path, "malformed reference " + t.shown + " (write \"@Root/Child\" or \"@Root/Child:Type#n\")");
+    return false;
+}
+
+bool FindLinkType(const LoadContext& ctx, const PendingLink& link, LinkTarget& t) {
+    if (t.ref.type.empty()) return true;
+    t.type = ComponentRegistry::Get().Find(t.ref.type);
+    if (t.type) return true;
+    ctx.Error(link.path, "unknown component type " + QuoteContent(t.ref.type) + " in reference " + t.shown);
+    return false;
+}
+
+// The component "Type#n" names on the target object, or nullptr (reported).
+Component* NamedComponent(const LoadContext& ctx, const PendingLink& link, const LinkTarget& t) {
+    Component* c = NthOfType(*t.object, *t.type, t.ref.index);
+    if (!c)
+        ctx.Error(link.path, "dangling reference " + t.shown + ": " + QuoteContent(t.ref.object) + " has no " +
+                                 TypeWithIndex(t.ref));
+    return c;
+}
+
+// The component a Ref field gets: the named one, else the object's first that the field accepts.
+Component* RefComponent(const LoadContext& ctx, const PendingLink& link, const LinkTarget& t) {
+    const RefSlot& slot = link.slot;
+    if (t.type) {
+        Component* c = NamedComponent(ctx, link, t);
+        if (c && !slot.accepts(c)) {
+            ctx.Error(link.path, t.shown + " is a " + c->typeName() + "; the field wants a " + slot.typeName);
+            return nullptr;
+        }
+        return c;
+    }
+    for (const auto& each : t.object->components())
+        if (slot.accepts(each.get())) return each.get();
+    ctx.Error(link.path, "dangling reference " + t.shown + ": " + QuoteContent(t.ref.object) + " has no " +
+                             slot.typeName);
+    return nullptr;
+}
+
+void LinkRef(const LoadContext& ctx, PendingLink& link, const LinkTarget& t) {
+    RefSlot& slot = link.slot;
+    if (slot.target == RefTarget::Component) {
+        if (Component* c = RefComponent(ctx, link, t)) *slot.handle = c->handle();
+        return;
+    }
+    if (t.type) {
+        ctx.Error(link.path, t.shown + " names a component; the field wants a " + slot.typeName);
+        return;
+    }
+    *slot.handle = t.object->handle();
+}
+
+// The component a binding calls, with its method: the named one, else the object's first
+// component that has the method.
+Component* BindingTarget(const LoadContext& ctx, const PendingLink& link, const LinkTarget& t,
+                         const MethodInfo*& method) {
+    const ComponentRegistry& registry = ComponentRegistry::Get();
+    if (t.type) {
+        Component* c = NamedComponent(ctx, link, t);
+        if (!c) return nullptr;
+        method = registry.FindMethod(*c, link.method);
+        if (method) return c;
+        ctx.Error(link.path, std::string(c->typeName()) + " has no method " + QuoteContent(link.method));
+        return nullptr;
+    }
+    for (const auto& each : t.object->components())
+        if ((method = registry.FindMethod(*each, link.method))) return each.get();
+    ctx.Error(link.path, "no component of " + QuoteContent(t.ref.object) + " has a method " +
+                             QuoteContent(link.method));
+    return nullptr;
+}
+
+// The binding's argument as the method takes it; false (reported) when it does not fit.
+bool ReadBindingArg(const LoadContext& ctx, const PendingLink& link, const Component& c, const MethodInfo& method,
+                    BindingArg& arg) {
+    std::string what = "method " + QuoteContent(link.method) + " of " + c.typeName() + " takes " +
+                       ArgKindText(method.arg);
+    const Json& a = link.arg;
+    bool ok = true;
+    if (method.arg == ArgKind::None) {
+        ok = a.is_null();
+    } else if (a.is_null()) {
+        ctx.Error(link.path, what + ": give \"arg\"");
+        return false;
+    } else if (method.arg == ArgKind::Int) {
+        ok = a.is_number_integer() && a.get<int64_t>() >= INT32_MIN && a.get<int64_t>() <= INT32_MAX &&
+             !(a.is_number_unsigned() && a.get<uint64_t>() > INT32_MAX);
+        if (ok) arg = static_cast<int>(a.get<int64_t>());
+    } else if (method.arg == ArgKind::Float) {
+        ok = a.is_number() && std::isfinite(a.get<double>()) && std::fabs(a.get<double>()) <= FLT_MAX;
+        if (ok) arg = a.get<float>();
+    } else if (method.arg == ArgKind::Bool) {
+        ok = a.is_boolean();
+        if (ok) arg = a.get<bool>();
+    } else {
+        ok = a.is_string();
+        if (ok) arg = a.get<std::string>();
+    }
+    if (!ok) ctx.Error(JsonChild(link.path, "arg"), what + ", got " + (a.is_number() ? a.dump() : DescribeJson(a)));
+    return ok;
+}
+
+void LinkBinding(const LoadContext& ctx, PendingLink& link, const LinkTarget& t) {
+    const MethodInfo* method = nullptr;
+    Component* c = BindingTarget(ctx, link, t, method);
+    BindingArg arg;
+    if (!c || !ReadBindingArg(ctx, link, *c, *method, arg)) return;
+    link.binding->target = Ref<Component>::FromHandle(c->handle());
+    link.binding->method = link.method;
+    link.binding->arg = std::move(arg);
+}
+
 }  // namespace
 
 SceneReader::SceneReader(World& world, ContentDocuments& documents, AssetResolver& assets, ContentErrors& errors,
@@ -179,8 +303,9 @@ std::vector<GameObject*> SceneReader::ReadFile(const Json& doc, const std::strin
         return {};
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects" && !IsCommentKey(it.key()))
+        if (it.key() != "objects" && it.key() != "boxKinds" && !IsCommentKey(it.key()))
             ctx.Error(JsonChild("", it.key()), "unknown key " + QuoteContent(it.key()) + " of a content file");
+    if (auto kinds = doc.find("boxKinds"); kinds != doc.end()) ReadBoxKinds(*kinds, scope);
     auto objects = doc.find("objects");
     if (objects == doc.end()) {
         ctx.Error("", "a content file needs \"objects\": [...]");
@@ -237,13 +362,67 @@ GameObject* SceneReader::ReadObject(const Json& e, const std::string& path, Game
         else
             for (size_t i = 0; i < comps->size(); ++i) ReadComponent((*comps)[i], JsonChild(cpath, i), go, scope);
     }
-    if (auto kids = e.find("children"); kids != e.end()) {
-        std::string kpath = JsonChild(path, "children");
-        if (!kids->is_array()) ctx.Error(kpath, "expected an array of objects, got " + DescribeJson(*kids));
-        else
-            for (size_t i = 0; i < kids->size(); ++i) ReadObject((*kids)[i], JsonChild(kpath, i), go, nullptr, scope);
-    }
+    if (auto kids = e.find("children"); kids != e.end()) ReadChildren(*kids, JsonChild(path, "children"), go, scope);
     return go;
+}
+
+// A kind's material is resolved here, once, so a wrong name is one line at the kind rather
+// than one at every row that uses it.
+void SceneReader::ReadBoxKinds(const Json& kinds, Scope& scope) {
+    const LoadContext& ctx = scope.ctx;
+    if (!kinds.is_object())
+        return ctx.Error("/boxKinds", "expected an object of box kinds {\"wall\": {\"material\": ...}}, got " +
+                                          DescribeJson(kinds));
+    for (auto it = kinds.begin(); it != kinds.end(); ++it) {
+        if (IsCommentKey(it.key())) continue;
+        const std::string at = JsonChild("/boxKinds", it.key());
+        std::vector<BoxFault> faults = CheckBoxKind(*it);
+        for (const BoxFault& f : faults) ctx.Error(at + f.path, f.reason);
+        bool sound = faults.empty();
+        if (sound) {
+            std::string whyNot;
+            const std::string& material = (*it)["material"].get_ref<const std::string&>();
+            std::shared_ptr<Asset> asset = assets_.ResolveAsset(kBoxMaterialKind, material, whyNot, errors_);
+            if (asset && std::string_view(asset->kind()) != kBoxMaterialKind)
+                whyNot = "asset " + QuoteContent(material) + " is a " + asset->kind() + ", not a " + kBoxMaterialKind;
+            sound = asset && whyNot.empty();
+            if (!sound) ctx.Error(JsonChild(at, "material"), whyNot);
+        }
+        if (sound) scope.boxKinds[it.key()] = *it;
+        else scope.faultyKinds.insert(it.key());
+    }
+}
+
+void SceneReader::ReadChildren(const Json& kids, const std::string& path, GameObject* parent, Scope& scope) {
+    if (!kids.is_array()) return scope.ctx.Error(path, "expected an array of objects, got " + DescribeJson(kids));
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const Json& kid = kids[i];
+        if (kid.is_object() && kid.contains("boxes")) ReadBoxRows(kid, JsonChild(path, i), parent, scope);
+        else ReadObject(kid, JsonChild(path, i), parent, nullptr, scope);
+    }
+}
+
+// Each row becomes, in its place among the siblings, the object it stands for; the object's
+// origin is the row, so content checks point at the line that wrote it.
+void SceneReader::ReadBoxRows(const Json& e, const std::string& path, GameObject* parent, Scope& scope) {
+    const LoadContext& ctx = scope.ctx;
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (it.key() != "boxes" && !IsCommentKey(it.key()))
+            ctx.Error(JsonChild(path, it.key()), "unknown key " + QuoteContent(it.key()) + " of a list of box rows");
+    const Json& rows = e["boxes"];
+    std::string rpath = JsonChild(path, "boxes");
+    if (!rows.is_array()) return ctx.Error(rpath, "expected an array of box rows, got " + DescribeJson(rows));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string at = JsonChild(rpath, i);
+        const Json& row = rows[i];
+        if (row.is_array() && row.size() > 1 && row[1].is_string() &&
+            scope.faultyKinds.count(row[1].get<std::string>()))
+            continue;
+        std::vector<BoxFault> faults;
+        Json entry = ExpandBoxRow(scope.boxKinds, rows[i], faults);
+        for (const BoxFault& f : faults) ctx.Error(at + f.path, f.reason);
+        if (!entry.is_null()) ReadObject(entry, at, parent, nullptr, scope);
+    }
 }
 
 void SceneReader::ReadCommonKeys(const Json& e, const std::string& path, GameObject* go, Scope& scope) {
@@ -442,123 +621,18 @@ GameObject* SceneReader::FindInScope(const Scope& scope, const std::string& obje
 
 void SceneReader::Link(Scope& scope) {
     const LoadContext& ctx = scope.ctx;
-    const ComponentRegistry& registry = ComponentRegistry::Get();
     for (PendingLink& link : scope.links) {
-        std::string shown = QuoteContent("@" + link.text);
-        RefText r;
-        if (!ParseRefText(link.text, r)) {
-            ctx.Error(link.path, "malformed reference " + shown + " (write \"@Root/Child\" or \"@Root/Child:Type#n\")");
+        LinkTarget t;
+        if (!ParseLinkText(ctx, link, t)) continue;
+        t.object = FindInScope(scope, t.ref.object);
+        if (!t.object) {
+            ctx.Error(link.path, "dangling reference " + t.shown + ": no object " + QuoteContent(t.ref.object) +
+                                     " in this file");
             continue;
         }
-        GameObject* go = FindInScope(scope, r.object);
-        if (!go) {
-            ctx.Error(link.path, "dangling reference " + shown + ": no object " + QuoteContent(r.object) + " in this file");
-            continue;
-        }
-        const ComponentType* type = nullptr;
-        if (!r.type.empty()) {
-            type = registry.Find(r.type);
-            if (!type) {
-                ctx.Error(link.path, "unknown component type " + QuoteContent(r.type) + " in reference " + shown);
-                continue;
-            }
-        }
-        auto named = [&]() -> Component* {
-            Component* c = NthOfType(*go, *type, r.index);
-            if (!c) ctx.Error(link.path, "dangling reference " + shown + ": " + QuoteContent(r.object) + " has no " +
-                                             TypeWithIndex(r));
-            return c;
-        };
-
-        if (link.kind == PendingLink::Kind::Ref) {
-            RefSlot& slot = link.slot;
-            if (slot.target != RefTarget::Component) {
-                if (type) {
-                    ctx.Error(link.path, shown + " names a component; the field wants a " + slot.typeName);
-                    continue;
-                }
-                *slot.handle = go->handle();
-                continue;
-            }
-            Component* c = nullptr;
-            if (type) {
-                c = named();
-                if (!c) continue;
-                if (!slot.accepts(c)) {
-                    ctx.Error(link.path, shown + " is a " + c->typeName() + "; the field wants a " + slot.typeName);
-                    continue;
-                }
-            } else {
-                for (const auto& each : go->components())
-                    if (slot.accepts(each.get())) {
-                        c = each.get();
-                        break;
-                    }
-                if (!c) {
-                    ctx.Error(link.path, "dangling reference " + shown + ": " + QuoteContent(r.object) + " has no " +
-                                             slot.typeName);
-                    continue;
-                }
-            }
-            *slot.handle = c->handle();
-            continue;
-        }
-
-        // A binding: the target must have the method, and the argument must fit it.
-        Component* c = nullptr;
-        const MethodInfo* method = nullptr;
-        if (type) {
-            c = named();
-            if (!c) continue;
-            method = registry.FindMethod(*c, link.method);
-            if (!method) {
-                ctx.Error(link.path, std::string(c->typeName()) + " has no method " + QuoteContent(link.method));
-                continue;
-            }
-        } else {
-            for (const auto& each : go->components())
-                if ((method = registry.FindMethod(*each, link.method))) {
-                    c = each.get();
-                    break;
-                }
-            if (!c) {
-                ctx.Error(link.path, "no component of " + QuoteContent(r.object) + " has a method " +
-                                         QuoteContent(link.method));
-                continue;
-            }
-        }
-        std::string apath = JsonChild(link.path, "arg");
-        std::string what = "method " + QuoteContent(link.method) + " of " + c->typeName() + " takes " +
-                           ArgKindText(method->arg);
-        const Json& a = link.arg;
-        BindingArg arg;
-        bool ok = true;
-        if (method->arg == ArgKind::None) {
-            ok = a.is_null();
-        } else if (a.is_null()) {
-            ctx.Error(link.path, what + ": give \"arg\"");
-            continue;
-        } else if (method->arg == ArgKind::Int) {
-            ok = a.is_number_integer() && a.get<int64_t>() >= INT32_MIN && a.get<int64_t>() <= INT32_MAX &&
-                 !(a.is_number_unsigned() && a.get<uint64_t>() > INT32_MAX);
-            if (ok) arg = static_cast<int>(a.get<int64_t>());
-        } else if (method->arg == ArgKind::Float) {
-            ok = a.is_number() && std::isfinite(a.get<double>()) && std::fabs(a.get<double>()) <= FLT_MAX;
-            if (ok) arg = a.get<float>();
-        } else if (method->arg == ArgKind::Bool) {
-            ok = a.is_boolean();
-            if (ok) arg = a.get<bool>();
-        } else {
-            ok = a.is_string();
-            if (ok) arg = a.get<std::string>();
-        }
-        if (!ok) {
-            ctx.Error(apath, what + ", got " + (a.is_number() ? a.dump() : DescribeJson(a)));
-            continue;
-        }
-        link.binding->target = Ref<Component>::FromHandle(c->handle());
-        link.binding->method = link.method;
-        link.binding->arg = std::move(arg);
+        if (!FindLinkType(ctx, link, t)) continue;
+        if (link.kind == PendingLink::Kind::Ref) LinkRef(ctx, link, t);
+        else LinkBinding(ctx, link, t);
     }
     scope.links.clear();
 }

@@ -4,6 +4,7 @@
 // inside the file (see docs/scene-format.md). Every fault is reported; the caller decides
 // what a failed build means (a refused file is built in template space and thrown away).
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ private:
         LoadContext ctx;
         std::vector<GameObject*> roots;
         std::vector<PendingLink> links;
+        Json boxKinds = Json::object();     // the file's sound "boxKinds"
+        std::set<std::string> faultyKinds;  // reported at the kind; their rows are skipped
     };
     struct Built {
         Handle handle;
@@ -68,6 +71,9 @@ private:
     GameObject* ReadObject(const Json& e, const std::string& path, GameObject* parent, GameObject* onto, Scope& scope);
     GameObject* ReadInclude(const Json& e, const std::string& path, GameObject* parent, GameObject* onto,
                             Scope& scope);
+    void ReadBoxKinds(const Json& kinds, Scope& scope);
+    void ReadChildren(const Json& kids, const std::string& path, GameObject* parent, Scope& scope);
+    void ReadBoxRows(const Json& e, const std::string& path, GameObject* parent, Scope& scope);
     void ReadComponent(const Json& e, const std::string& path, GameObject* go, Scope& scope);
     void ReadCommonKeys(const Json& e, const std::string& path, GameObject* go, Scope& scope);
     void ReadTransform(const Json& t, const std::string& path, GameObject* go, Scope& scope);

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/scene/World.h"
-
 namespace engine {
 namespace {
-const Input* Current() {
-    World* w = World::Current();
-    return w ? &w->input : nullptr;
-}
+const Input* g_current = nullptr;
+const Input* Current() { return g_current; }
 }  // namespace
+
+void Input::SetCurrent(const Input* input) { g_current = input; }
 
 bool Input::GetKey(KeyCode key) { auto* in = Current(); return in && in->Key(key); }
 bool Input::GetKeyDown(KeyCode key) { auto* in = Current(); return in && in->KeyDown(key); }

@@ -39,6 +39,8 @@ struct InputEvent {
 
 class Input {
 public:
+    /// The input the static queries read: the current world's, which the world sets.
+    static void SetCurrent(const Input* input);
     // --- queries about the current world's frame ---
     /// Held now.
     static bool GetKey(KeyCode key);

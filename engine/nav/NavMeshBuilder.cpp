@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
@@ -70,6 +72,8 @@ struct Soup {
         return static_cast<int>(verts.size() / 3 - 1);
     }
     glm::vec3 Vert(int i) const { return {verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]}; }
+    int VertCount() const { return static_cast<int>(verts.size() / 3); }
+    int TriCount() const { return static_cast<int>(tris.size() / 3); }
 };
 
 void AddBox(Soup& soup, const NavBox& box) {
@@ -169,6 +173,267 @@ int CeilLog2(unsigned v) {
     return bits;
 }
 
+/// A bake that ends without a mesh for a reason the caller is told (not a Recast failure).
+struct BakeRefused {
+    std::string error;
+};
+
+/// Every box and every well-formed loose triangle as one soup.
+Soup GatherSoup(const NavBuildInput& input) {
+    Soup soup;
+    for (const NavBox& box : input.boxes) AddBox(soup, box);
+    // Loose triangles: refuse the ones with bad indices or non-finite corners.
+    for (size_t t = 0; t + 2 < input.triangles.size(); t += 3) {
+        int idx[3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            idx[k] = input.triangles[t + k];
+            ok = ok && idx[k] >= 0 && static_cast<size_t>(idx[k]) < input.vertices.size() &&
+                 Finite(input.vertices[static_cast<size_t>(idx[k])]);
+        }
+        if (!ok) continue;
+        for (int k = 0; k < 3; ++k) soup.tris.push_back(soup.Add(input.vertices[static_cast<size_t>(idx[k])]));
+    }
+    return soup;
+}
+
+/// Each triangle's area (walkable where it is flat enough) and the corners of the walkable ones.
+struct Walkable {
+    std::vector<unsigned char> areas;
+    std::vector<glm::vec3> groundCorners;
+};
+
+Walkable MarkWalkable(rcContext& ctx, const Soup& soup, float maxSlope) {
+    const int nverts = soup.VertCount(), ntris = soup.TriCount();
+    Walkable w;
+    w.areas.assign(static_cast<size_t>(ntris), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, maxSlope, soup.verts.data(), nverts, soup.tris.data(), ntris, w.areas.data());
+    for (int t = 0; t < ntris; ++t)
+        if (w.areas[static_cast<size_t>(t)] == RC_WALKABLE_AREA)
+            for (int k = 0; k < 3; ++k) w.groundCorners.push_back(soup.Vert(soup.tris[static_cast<size_t>(t * 3 + k)]));
+    if (w.groundCorners.empty()) throw BakeRefused{"no walkable geometry (no surface flat enough to stand on)"};
+    return w;
+}
+
+/// The bounds of the soup and how they are cut into tiles.
+struct TileGrid {
+    float bmin[3], bmax[3];
+    int tileSize = 0, tilesX = 0, tilesZ = 0, tileBits = 0, polyBits = 0;
+    float tileWorld = 0;
+};
+
+TileGrid PlanTiles(const Soup& soup, const NavBakeSettings& s) {
+    TileGrid g;
+    rcCalcBounds(soup.verts.data(), soup.VertCount(), g.bmin, g.bmax);
+    const double spanX = (static_cast<double>(g.bmax[0]) - g.bmin[0]) / s.cellSize;
+    const double spanZ = (static_cast<double>(g.bmax[2]) - g.bmin[2]) / s.cellSize;
+    if (spanX > kMaxGridCells || spanZ > kMaxGridCells ||
+        (static_cast<double>(g.bmax[1]) - g.bmin[1]) / s.cellHeight > RC_SPAN_MAX_HEIGHT)
+        throw BakeRefused{"map is too large to bake (" + std::to_string(g.bmax[0] - g.bmin[0]) + " x " +
+                          std::to_string(g.bmax[1] - g.bmin[1]) + " x " + std::to_string(g.bmax[2] - g.bmin[2]) +
+                          " m)"};
+    int gridW = 0, gridH = 0;
+    rcCalcGridSize(g.bmin, g.bmax, s.cellSize, &gridW, &gridH);
+
+    // Grow the tiles until their count fits the polygon reference bits.
+    g.tileSize = s.tileSize;
+    for (;;) {
+        g.tilesX = (gridW + g.tileSize - 1) / g.tileSize;
+        g.tilesZ = (gridH + g.tileSize - 1) / g.tileSize;
+        if (CeilLog2(static_cast<unsigned>(std::max(1, g.tilesX * g.tilesZ))) <= kMaxTileBits) break;
+        g.tileSize *= 2;
+    }
+    g.tilesX = std::max(g.tilesX, 1);
+    g.tilesZ = std::max(g.tilesZ, 1);
+    g.tileBits = CeilLog2(static_cast<unsigned>(g.tilesX * g.tilesZ));
+    g.polyBits = 22 - g.tileBits;
+    g.tileWorld = static_cast<float>(g.tileSize) * s.cellSize;
+    return g;
+}
+
+std::unique_ptr<dtNavMesh, NavMeshDel> MakeNavMesh(const TileGrid& g) {
+    std::unique_ptr<dtNavMesh, NavMeshDel> nav(dtAllocNavMesh());
+    Require(nav != nullptr, "navigation mesh");
+    dtNavMeshParams params{};
+    std::copy(g.bmin, g.bmin + 3, params.orig);
+    params.tileWidth = g.tileWorld;
+    params.tileHeight = g.tileWorld;
+    params.maxTiles = 1 << g.tileBits;
+    params.maxPolys = 1 << g.polyBits;
+    if (dtStatusFailed(nav->init(&params))) throw BakeRefused{"navigation mesh could not be set up"};
+    return nav;
+}
+
+/// The Recast settings every tile shares (its bounds are set per tile).
+rcConfig TileConfig(const NavBakeSettings& s, int tileSize) {
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / s.cellSize);
+    cfg.maxSimplificationError = s.edgeMaxError;
+    cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
+    cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
+    cfg.maxVertsPerPoly = kVertsPerPoly;
+    cfg.tileSize = tileSize;
+    cfg.borderSize = cfg.walkableRadius + 3;  // so that tiles erode and join as one field
+    cfg.width = tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.width;
+    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : s.cellSize * s.detailSampleDistance;
+    cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
+    return cfg;
+}
+
+/// Horizontal bounds (min x, min z, max x, max z) of every triangle, to pick each tile's share quickly.
+std::vector<std::array<float, 4>> TriangleBounds(const Soup& soup) {
+    std::vector<std::array<float, 4>> bounds(static_cast<size_t>(soup.TriCount()));
+    for (int t = 0; t < soup.TriCount(); ++t) {
+        auto& b = bounds[static_cast<size_t>(t)];
+        b = {1e30f, 1e30f, -1e30f, -1e30f};
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3 v = soup.Vert(soup.tris[static_cast<size_t>(t * 3 + k)]);
+            b[0] = std::min(b[0], v.x), b[1] = std::min(b[1], v.z);
+            b[2] = std::max(b[2], v.x), b[3] = std::max(b[3], v.z);
+        }
+    }
+    return bounds;
+}
+
+/// What every tile's bake reads.
+struct TileBake {
+    rcContext& ctx;
+    const NavBakeSettings& settings;
+    const Soup& soup;
+    const std::vector<unsigned char>& areas;
+    const std::vector<std::array<float, 4>>& triBounds;
+    const TileGrid& grid;
+    const rcConfig& cfg;
+};
+
+rcConfig TileBounds(const TileBake& b, int tx, int tz) {
+    rcConfig tc = b.cfg;
+    const float border = static_cast<float>(b.cfg.borderSize) * b.cfg.cs;
+    tc.bmin[0] = b.grid.bmin[0] + tx * b.grid.tileWorld - border;
+    tc.bmin[1] = b.grid.bmin[1];
+    tc.bmin[2] = b.grid.bmin[2] + tz * b.grid.tileWorld - border;
+    tc.bmax[0] = b.grid.bmin[0] + (tx + 1) * b.grid.tileWorld + border;
+    tc.bmax[1] = b.grid.bmax[1];
+    tc.bmax[2] = b.grid.bmin[2] + (tz + 1) * b.grid.tileWorld + border;
+    return tc;
+}
+
+/// The tile's filtered heightfield: its triangles, the solids of the boxes it touches, then the
+/// walkability filters; null when no triangle reaches the tile.
+std::unique_ptr<rcHeightfield, HeightfieldDel> RasterizeTile(const TileBake& b, const rcConfig& tc) {
+    std::unique_ptr<rcHeightfield, HeightfieldDel> hf(rcAllocHeightfield());
+    Require(hf && rcCreateHeightfield(&b.ctx, *hf, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch),
+            "heightfield");
+    bool any = false;
+    for (int t = 0; t < b.soup.TriCount(); ++t) {
+        const auto& tb = b.triBounds[static_cast<size_t>(t)];
+        if (tb[2] < tc.bmin[0] || tb[0] > tc.bmax[0] || tb[3] < tc.bmin[2] || tb[1] > tc.bmax[2]) continue;
+        const int* tri = &b.soup.tris[static_cast<size_t>(t * 3)];
+        Require(rcRasterizeTriangle(&b.ctx, &b.soup.verts[static_cast<size_t>(tri[0] * 3)],
+                                    &b.soup.verts[static_cast<size_t>(tri[1] * 3)],
+                                    &b.soup.verts[static_cast<size_t>(tri[2] * 3)], b.areas[static_cast<size_t>(t)],
+                                    *hf, tc.walkableClimb),
+                "rasterization");
+        any = true;
+    }
+    if (!any) return nullptr;
+    for (const Solid& solid : b.soup.solids) {
+        if (solid.worldHi.x < tc.bmin[0] || solid.worldLo.x > tc.bmax[0] || solid.worldHi.z < tc.bmin[2] ||
+            solid.worldLo.z > tc.bmax[2])
+            continue;
+        FillSolid(b.ctx, *hf, solid, tc.walkableClimb);
+    }
+    rcFilterLowHangingWalkableObstacles(&b.ctx, tc.walkableClimb, *hf);
+    rcFilterLedgeSpans(&b.ctx, tc.walkableHeight, tc.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&b.ctx, tc.walkableHeight, *hf);
+    return hf;
+}
+
+/// A tile's polygons and their detail; pmesh null when the tile has no contours.
+struct TilePolys {
+    std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh;
+    std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh;
+};
+
+TilePolys BuildTilePolys(rcContext& ctx, std::unique_ptr<rcHeightfield, HeightfieldDel> hf, const rcConfig& tc) {
+    std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
+    Require(chf && rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *hf, *chf),
+            "compact heightfield");
+    hf.reset();
+    Require(rcErodeWalkableArea(&ctx, tc.walkableRadius, *chf), "erosion");
+    Require(rcBuildDistanceField(&ctx, *chf), "distance field");
+    Require(rcBuildRegions(&ctx, *chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea), "regions");
+
+    std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
+    Require(cset && rcBuildContours(&ctx, *chf, tc.maxSimplificationError, tc.maxEdgeLen, *cset), "contours");
+    TilePolys out;
+    if (cset->nconts == 0) return out;
+    out.pmesh.reset(rcAllocPolyMesh());
+    Require(out.pmesh && rcBuildPolyMesh(&ctx, *cset, tc.maxVertsPerPoly, *out.pmesh), "polygon mesh");
+    out.dmesh.reset(rcAllocPolyMeshDetail());
+    Require(out.dmesh &&
+                rcBuildPolyMeshDetail(&ctx, *out.pmesh, *chf, tc.detailSampleDist, tc.detailSampleMaxError, *out.dmesh),
+            "detail mesh");
+    return out;
+}
+
+/// Hands the tile's polygons to Detour and adds the tile to the mesh.
+void AddTile(dtNavMesh& nav, const NavBakeSettings& s, rcPolyMesh& pmesh, const rcPolyMeshDetail& dmesh,
+             const rcConfig& tc, int tx, int tz) {
+    for (int i = 0; i < pmesh.npolys; ++i) pmesh.flags[i] = pmesh.areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    dtNavMeshCreateParams p{};
+    p.verts = pmesh.verts;
+    p.vertCount = pmesh.nverts;
+    p.polys = pmesh.polys;
+    p.polyAreas = pmesh.areas;
+    p.polyFlags = pmesh.flags;
+    p.polyCount = pmesh.npolys;
+    p.nvp = pmesh.nvp;
+    p.detailMeshes = dmesh.meshes;
+    p.detailVerts = dmesh.verts;
+    p.detailVertsCount = dmesh.nverts;
+    p.detailTris = dmesh.tris;
+    p.detailTriCount = dmesh.ntris;
+    p.walkableHeight = s.agentHeight;
+    p.walkableRadius = s.agentRadius;
+    p.walkableClimb = s.agentMaxClimb;
+    p.tileX = tx;
+    p.tileY = tz;
+    p.tileLayer = 0;
+    std::copy(pmesh.bmin, pmesh.bmin + 3, p.bmin);
+    std::copy(pmesh.bmax, pmesh.bmax + 3, p.bmax);
+    p.cs = tc.cs;
+    p.ch = tc.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    Require(dtCreateNavMeshData(&p, &data, &dataSize), "tile data");
+    if (dtStatusFailed(nav.addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);
+        throw BakeRefused{"a navigation tile could not be added"};
+    }
+}
+
+/// Bakes one tile into the mesh; the number of polygons it added (0 for an empty tile).
+int BakeTile(const TileBake& b, dtNavMesh& nav, int tx, int tz) {
+    const rcConfig tc = TileBounds(b, tx, tz);
+    auto hf = RasterizeTile(b, tc);
+    if (!hf) return 0;
+    TilePolys polys = BuildTilePolys(b.ctx, std::move(hf), tc);
+    if (!polys.pmesh || polys.pmesh->npolys == 0) return 0;
+    if (polys.pmesh->nverts >= 0xffff || polys.pmesh->npolys > (1 << b.grid.polyBits))
+        throw BakeRefused{"a navigation tile holds too many polygons; lower tileSize"};
+    AddTile(nav, b.settings, *polys.pmesh, *polys.dmesh, tc, tx, tz);
+    return polys.pmesh->npolys;
+}
+
 }  // namespace
 
 std::string NavMeshBuilder::CheckSettings(const NavBakeSettings& s) {
@@ -196,237 +461,40 @@ std::string NavMeshBuilder::CheckSettings(const NavBakeSettings& s) {
 NavBakeResult NavMeshBuilder::Build(const NavBuildInput& input, const NavBakeSettings& s) {
     const auto started = std::chrono::steady_clock::now();
     NavBakeResult result;
-    auto finish = [&]() -> NavBakeResult& {
-        result.milliseconds =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        return result;
-    };
     result.error = CheckSettings(s);
-    if (!result.error.empty()) return finish();
-
-    try {
-        Soup soup;
-        for (const NavBox& box : input.boxes) AddBox(soup, box);
-        result.skippedBoxes = soup.skippedBoxes;
-        // Loose triangles: refuse the ones with bad indices or non-finite corners.
-        for (size_t t = 0; t + 2 < input.triangles.size(); t += 3) {
-            int idx[3];
-            bool ok = true;
-            for (int k = 0; k < 3; ++k) {
-                idx[k] = input.triangles[t + k];
-                ok = ok && idx[k] >= 0 && static_cast<size_t>(idx[k]) < input.vertices.size() &&
-                     Finite(input.vertices[static_cast<size_t>(idx[k])]);
-            }
-            if (!ok) continue;
-            for (int k = 0; k < 3; ++k) soup.tris.push_back(soup.Add(input.vertices[static_cast<size_t>(idx[k])]));
-        }
-        const int nverts = static_cast<int>(soup.verts.size() / 3);
-        const int ntris = static_cast<int>(soup.tris.size() / 3);
-        result.triangles = ntris;
-        if (ntris == 0) {
-            result.error = "no walkable geometry (nothing to bake)";
-            return finish();
-        }
-
-        rcContext ctx(false);
-        std::vector<unsigned char> areas(static_cast<size_t>(ntris), RC_NULL_AREA);
-        rcMarkWalkableTriangles(&ctx, s.agentMaxSlope, soup.verts.data(), nverts, soup.tris.data(), ntris,
-                                areas.data());
-        std::vector<glm::vec3> groundCorners;
-        for (int t = 0; t < ntris; ++t)
-            if (areas[static_cast<size_t>(t)] == RC_WALKABLE_AREA)
-                for (int k = 0; k < 3; ++k)
-                    groundCorners.push_back(soup.Vert(soup.tris[static_cast<size_t>(t * 3 + k)]));
-        if (groundCorners.empty()) {
-            result.error = "no walkable geometry (no surface flat enough to stand on)";
-            return finish();
-        }
-
-        float bmin[3], bmax[3];
-        rcCalcBounds(soup.verts.data(), nverts, bmin, bmax);
-        int gridW = 0, gridH = 0;
-        const double spanX = (static_cast<double>(bmax[0]) - bmin[0]) / s.cellSize;
-        const double spanZ = (static_cast<double>(bmax[2]) - bmin[2]) / s.cellSize;
-        if (spanX > kMaxGridCells || spanZ > kMaxGridCells ||
-            (static_cast<double>(bmax[1]) - bmin[1]) / s.cellHeight > RC_SPAN_MAX_HEIGHT) {
-            result.error = "map is too large to bake (" + std::to_string(bmax[0] - bmin[0]) + " x " +
-                           std::to_string(bmax[1] - bmin[1]) + " x " + std::to_string(bmax[2] - bmin[2]) + " m)";
-            return finish();
-        }
-        rcCalcGridSize(bmin, bmax, s.cellSize, &gridW, &gridH);
-
-        // Grow the tiles until their count fits the polygon reference bits.
-        int tileSize = s.tileSize;
-        int tilesX = 0, tilesZ = 0;
-        for (;;) {
-            tilesX = (gridW + tileSize - 1) / tileSize;
-            tilesZ = (gridH + tileSize - 1) / tileSize;
-            if (CeilLog2(static_cast<unsigned>(std::max(1, tilesX * tilesZ))) <= kMaxTileBits) break;
-            tileSize *= 2;
-        }
-        tilesX = std::max(tilesX, 1);
-        tilesZ = std::max(tilesZ, 1);
-        const int tileBits = CeilLog2(static_cast<unsigned>(tilesX * tilesZ));
-        const int polyBits = 22 - tileBits;
-        const float tileWorld = static_cast<float>(tileSize) * s.cellSize;
-
-        std::unique_ptr<dtNavMesh, NavMeshDel> nav(dtAllocNavMesh());
-        Require(nav != nullptr, "navigation mesh");
-        dtNavMeshParams navParams{};
-        std::copy(bmin, bmin + 3, navParams.orig);
-        navParams.tileWidth = tileWorld;
-        navParams.tileHeight = tileWorld;
-        navParams.maxTiles = 1 << tileBits;
-        navParams.maxPolys = 1 << polyBits;
-        if (dtStatusFailed(nav->init(&navParams))) {
-            result.error = "navigation mesh could not be set up";
-            return finish();
-        }
-
-        rcConfig cfg{};
-        cfg.cs = s.cellSize;
-        cfg.ch = s.cellHeight;
-        cfg.walkableSlopeAngle = s.agentMaxSlope;
-        cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
-        cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
-        cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-        cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / s.cellSize);
-        cfg.maxSimplificationError = s.edgeMaxError;
-        cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
-        cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
-        cfg.maxVertsPerPoly = kVertsPerPoly;
-        cfg.tileSize = tileSize;
-        cfg.borderSize = cfg.walkableRadius + 3;  // so that tiles erode and join as one field
-        cfg.width = tileSize + cfg.borderSize * 2;
-        cfg.height = cfg.width;
-        cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : s.cellSize * s.detailSampleDistance;
-        cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
-
-        // Horizontal bounds of every triangle, to pick each tile's share quickly.
-        std::vector<std::array<float, 4>> triBounds(static_cast<size_t>(ntris));
-        for (int t = 0; t < ntris; ++t) {
-            auto& b = triBounds[static_cast<size_t>(t)];
-            b = {1e30f, 1e30f, -1e30f, -1e30f};
-            for (int k = 0; k < 3; ++k) {
-                const glm::vec3 v = soup.Vert(soup.tris[static_cast<size_t>(t * 3 + k)]);
-                b[0] = std::min(b[0], v.x), b[1] = std::min(b[1], v.z);
-                b[2] = std::max(b[2], v.x), b[3] = std::max(b[3], v.z);
-            }
-        }
-
-        int polygons = 0, tiles = 0;
-        for (int tz = 0; tz < tilesZ; ++tz) {
-            for (int tx = 0; tx < tilesX; ++tx) {
-                rcConfig tc = cfg;
-                tc.bmin[0] = bmin[0] + tx * tileWorld - cfg.borderSize * cfg.cs;
-                tc.bmin[1] = bmin[1];
-                tc.bmin[2] = bmin[2] + tz * tileWorld - cfg.borderSize * cfg.cs;
-                tc.bmax[0] = bmin[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
-                tc.bmax[1] = bmax[1];
-                tc.bmax[2] = bmin[2] + (tz + 1) * tileWorld + cfg.borderSize * cfg.cs;
-
-                std::unique_ptr<rcHeightfield, HeightfieldDel> hf(rcAllocHeightfield());
-                Require(hf && rcCreateHeightfield(&ctx, *hf, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch),
-                        "heightfield");
-                bool any = false;
-                for (int t = 0; t < ntris; ++t) {
-                    const auto& b = triBounds[static_cast<size_t>(t)];
-                    if (b[2] < tc.bmin[0] || b[0] > tc.bmax[0] || b[3] < tc.bmin[2] || b[1] > tc.bmax[2]) continue;
-                    const int* tri = &soup.tris[static_cast<size_t>(t * 3)];
-                    Require(rcRasterizeTriangle(&ctx, &soup.verts[static_cast<size_t>(tri[0] * 3)],
-                                                &soup.verts[static_cast<size_t>(tri[1] * 3)],
-                                                &soup.verts[static_cast<size_t>(tri[2] * 3)],
-                                                areas[static_cast<size_t>(t)], *hf, tc.walkableClimb),
-                            "rasterization");
-                    any = true;
+    if (result.error.empty()) {
+        try {
+            const Soup soup = GatherSoup(input);
+            result.skippedBoxes = soup.skippedBoxes;
+            result.triangles = soup.TriCount();
+            if (soup.TriCount() == 0) throw BakeRefused{"no walkable geometry (nothing to bake)"};
+            rcContext ctx(false);
+            Walkable walkable = MarkWalkable(ctx, soup, s.agentMaxSlope);
+            const TileGrid grid = PlanTiles(soup, s);
+            auto nav = MakeNavMesh(grid);
+            const rcConfig cfg = TileConfig(s, grid.tileSize);
+            const auto triBounds = TriangleBounds(soup);
+            const TileBake bake{ctx, s, soup, walkable.areas, triBounds, grid, cfg};
+            int polygons = 0, tiles = 0;
+            for (int tz = 0; tz < grid.tilesZ; ++tz)
+                for (int tx = 0; tx < grid.tilesX; ++tx) {
+                    const int added = BakeTile(bake, *nav, tx, tz);
+                    polygons += added;
+                    tiles += added > 0;
                 }
-                if (!any) continue;
-                for (const Solid& b : soup.solids) {
-                    if (b.worldHi.x < tc.bmin[0] || b.worldLo.x > tc.bmax[0] || b.worldHi.z < tc.bmin[2] ||
-                        b.worldLo.z > tc.bmax[2])
-                        continue;
-                    FillSolid(ctx, *hf, b, tc.walkableClimb);
-                }
-                rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *hf);
-                rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *hf);
-                rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *hf);
-
-                std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
-                Require(chf && rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *hf, *chf),
-                        "compact heightfield");
-                hf.reset();
-                Require(rcErodeWalkableArea(&ctx, tc.walkableRadius, *chf), "erosion");
-                Require(rcBuildDistanceField(&ctx, *chf), "distance field");
-                Require(rcBuildRegions(&ctx, *chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea), "regions");
-
-                std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
-                Require(cset && rcBuildContours(&ctx, *chf, tc.maxSimplificationError, tc.maxEdgeLen, *cset),
-                        "contours");
-                if (cset->nconts == 0) continue;
-                std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
-                Require(pmesh && rcBuildPolyMesh(&ctx, *cset, tc.maxVertsPerPoly, *pmesh), "polygon mesh");
-                std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
-                Require(dmesh && rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, tc.detailSampleDist, tc.detailSampleMaxError,
-                                                       *dmesh),
-                        "detail mesh");
-                if (pmesh->npolys == 0) continue;
-                if (pmesh->nverts >= 0xffff || pmesh->npolys > (1 << polyBits)) {
-                    result.error = "a navigation tile holds too many polygons; lower tileSize";
-                    return finish();
-                }
-                for (int i = 0; i < pmesh->npolys; ++i)
-                    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-                dtNavMeshCreateParams p{};
-                p.verts = pmesh->verts;
-                p.vertCount = pmesh->nverts;
-                p.polys = pmesh->polys;
-                p.polyAreas = pmesh->areas;
-                p.polyFlags = pmesh->flags;
-                p.polyCount = pmesh->npolys;
-                p.nvp = pmesh->nvp;
-                p.detailMeshes = dmesh->meshes;
-                p.detailVerts = dmesh->verts;
-                p.detailVertsCount = dmesh->nverts;
-                p.detailTris = dmesh->tris;
-                p.detailTriCount = dmesh->ntris;
-                p.walkableHeight = s.agentHeight;
-                p.walkableRadius = s.agentRadius;
-                p.walkableClimb = s.agentMaxClimb;
-                p.tileX = tx;
-                p.tileY = tz;
-                p.tileLayer = 0;
-                std::copy(pmesh->bmin, pmesh->bmin + 3, p.bmin);
-                std::copy(pmesh->bmax, pmesh->bmax + 3, p.bmax);
-                p.cs = tc.cs;
-                p.ch = tc.ch;
-                p.buildBvTree = true;
-                unsigned char* data = nullptr;
-                int dataSize = 0;
-                Require(dtCreateNavMeshData(&p, &data, &dataSize), "tile data");
-                if (dtStatusFailed(nav->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
-                    dtFree(data);
-                    result.error = "a navigation tile could not be added";
-                    return finish();
-                }
-                polygons += pmesh->npolys;
-                ++tiles;
-            }
+            if (polygons == 0) throw BakeRefused{"no walkable geometry (no floor wide and high enough for an agent)"};
+            result.mesh = std::make_shared<NavMesh>(nav.release(), s, NavGround(std::move(walkable.groundCorners), 2.0f),
+                                                    polygons, tiles);
+        } catch (const BakeRefused& r) {
+            result.error = r.error;
+        } catch (const BakeFailure& f) {
+            result.error = std::string("navigation bake failed at its ") + f.step + " step";
+        } catch (const std::bad_alloc&) {
+            result.error = "out of memory while baking the navigation mesh";
         }
-        if (polygons == 0) {
-            result.error = "no walkable geometry (no floor wide and high enough for an agent)";
-            return finish();
-        }
-        result.mesh =
-            std::make_shared<NavMesh>(nav.release(), s, NavGround(std::move(groundCorners), 2.0f), polygons, tiles);
-    } catch (const BakeFailure& f) {
-        result.mesh.reset();
-        result.error = std::string("navigation bake failed at its ") + f.step + " step";
-    } catch (const std::bad_alloc&) {
-        result.mesh.reset();
-        result.error = "out of memory while baking the navigation mesh";
     }
-    return finish();
+    result.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return result;
 }
 
 }  // namespace engine

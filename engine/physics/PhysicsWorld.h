@@ -4,7 +4,8 @@
 // callbacks. Bullet types stay behind Impl.
 //
 // One step (Simulate):
-//   1. sync: re-read moved transforms (own or a parent's pose) and changed collider fields
+//   1. sync: re-read moved transforms (own or a parent's pose) and changed collider fields;
+//      a static collider is compared with what it was and left alone when nothing changed
 //   2. one Bullet step of the fixed time
 //   3. dynamic rigid bodies write their pose back to their transforms
 //   4. callbacks, each through World::Guard, to active and enabled components only:
@@ -61,11 +62,22 @@ public:
     /// The solid colliders that a sphere overlaps or touches, in no particular order.
     std::vector<Collider*> OverlapSphere(const glm::vec3& position, float radius, int32_t layerMask);
 
+    /// Static colliders whose transform chain and fields did not change since the last sync are
+    /// left alone; false re-checks each of them every sync (kept so benchmarks can show what
+    /// skipping them saves).
+    static inline bool skipUnchangedStatics = true;
+
     /// Bullet objects in the simulation (tests and benchmarks).
     size_t bodyCount() const;
     /// Whether the collider currently has its own Bullet object (false while refused, disabled,
     /// or when it is the shape of a dynamic rigid body).
     bool HasBody(const Collider& c) const;
+    /// How many syncs re-read the collider (tests and benchmarks): an untouched static one is
+    /// not re-read once it is in the simulation.
+    uint64_t SyncCount(const Collider& c) const;
+    /// The collider's bounds as the simulation holds them now, without a sync (tests); false
+    /// when it has no body of its own.
+    bool BodyBounds(const Collider& c, glm::vec3* lo, glm::vec3* hi) const;
 
     // --- for the physics components ---
     void AddCollider(Collider* c);

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/base/Debug.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/Time.h"
 
 namespace engine {
 namespace {
@@ -22,9 +20,13 @@ std::vector<Running>& RunningStack() {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    // The owners' keeper may be half gone by now: free the frames without telling it.
+    for (auto& t : tasks_)
+        if (t->root) t->root.destroy();
+}
 
-uint64_t RoutineScheduler::Start(Component* owner, Routine routine, std::string name) {
+uint64_t RoutineScheduler::Start(RoutineOwner owner, Routine routine, std::string name) {
     if (!routine.valid()) return 0;
     auto task = std::make_unique<Task>();
     task->id = nextId_++;
@@ -34,7 +36,7 @@ uint64_t RoutineScheduler::Start(Component* owner, Routine routine, std::string 
     task->resumePoint = task->root;
     Task& ref = *task;
     tasks_.push_back(std::move(task));
-    if (owner) ++owner->routineCount_;
+    if (owner) owners_.AddRoutineCount(owner, 1);
     uint64_t id = ref.id;
     Resume(ref);
     return id;
@@ -45,24 +47,24 @@ void RoutineScheduler::SuspendCurrent(co::coroutine_handle<> h, int kind, double
     if (stack.empty()) return;  // awaited outside the scheduler: the frame just stays suspended
     Running top = stack.back();
     Task& task = *static_cast<Task*>(top.task);
-    const TimeState& t = top.scheduler->time_;
+    const RoutineClock& t = top.scheduler->clock_;
     task.resumePoint = h;
     task.waitKind = kind;
     task.predicate = std::move(pred);
     switch (kind) {
     case kScaled: task.until = t.time + amount; break;
-    case kReal: task.until = t.realtimeSinceStartup + amount; break;
+    case kReal: task.until = t.realtime + amount; break;
     default: break;
     }
     // Every wait lasts at least until the next frame.
-    task.resumeFrame = t.frameCount + 1;
+    task.resumeFrame = t.frame + 1;
 }
 
 bool RoutineScheduler::Due(const Task& task) const {
-    if (time_.frameCount < task.resumeFrame) return false;
+    if (clock_.frame < task.resumeFrame) return false;
     switch (task.waitKind) {
-    case kScaled: return time_.time + kTimeSlack >= task.until;
-    case kReal: return time_.realtimeSinceStartup + kTimeSlack >= task.until;
+    case kScaled: return clock_.time + kTimeSlack >= task.until;
+    case kReal: return clock_.realtime + kTimeSlack >= task.until;
     case kUntil: return !task.predicate || task.predicate();
     default: return true;
     }
@@ -91,7 +93,7 @@ void RoutineScheduler::Resume(Task& task) {
                 what = e.what();
             } catch (...) {
             }
-            std::string who = task.owner ? task.owner->DebugName() : std::string("(no owner)");
+            std::string who = task.owner ? owners_.RoutineOwnerName(task.owner) : std::string("(no owner)");
             Debug::LogError(who + ": routine" + (task.name.empty() ? "" : " '" + task.name + "'") +
                             " stopped: " + what);
         }
@@ -102,7 +104,7 @@ void RoutineScheduler::Resume(Task& task) {
 void RoutineScheduler::Kill(Task& task) {
     if (!task.dead) {
         task.dead = true;
-        if (task.owner) --task.owner->routineCount_;
+        if (task.owner) owners_.AddRoutineCount(task.owner, -1);
     }
     needsSweep_ = true;
     // A frame that is executing right now is destroyed after it suspends (in Sweep).
@@ -112,25 +114,25 @@ void RoutineScheduler::Kill(Task& task) {
     }
 }
 
-void RoutineScheduler::Stop(Component* owner, std::string_view name) {
-    if (!owner || owner->routineCount_ == 0) return;
+void RoutineScheduler::Stop(RoutineOwner owner, std::string_view name) {
+    if (!owner || owners_.RoutineCount(owner) == 0) return;
     for (auto& t : tasks_)
         if (!t->dead && t->owner == owner && t->name == name) Kill(*t);
 }
 
-void RoutineScheduler::Stop(Component* owner, uint64_t id) {
+void RoutineScheduler::Stop(RoutineOwner owner, uint64_t id) {
     for (auto& t : tasks_)
         if (!t->dead && t->owner == owner && t->id == id) Kill(*t);
 }
 
-void RoutineScheduler::StopAll(Component* owner) {
-    if (!owner || owner->routineCount_ == 0) return;
+void RoutineScheduler::StopAll(RoutineOwner owner) {
+    if (!owner || owners_.RoutineCount(owner) == 0) return;
     for (auto& t : tasks_)
         if (!t->dead && t->owner == owner) Kill(*t);
 }
 
-bool RoutineScheduler::IsRunning(const Component* owner, std::string_view name) const {
-    if (!owner || owner->routineCount_ == 0) return false;
+bool RoutineScheduler::IsRunning(RoutineOwner owner, std::string_view name) const {
+    if (!owner || owners_.RoutineCount(owner) == 0) return false;
     return std::any_of(tasks_.begin(), tasks_.end(),
                        [&](const auto& t) { return !t->dead && t->owner == owner && t->name == name; });
 }

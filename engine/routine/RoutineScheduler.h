@@ -1,5 +1,6 @@
 #pragma once
-// Runs the routines of one world. Each routine belongs to a component and dies with it.
+// Runs the routines of one world. Each routine belongs to an owner (a component, named by its
+// handle) and dies with it; the scheduler knows owners only by key, so it sits below the scene.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,22 +12,42 @@
 
 namespace engine {
 
-class Component;
-struct TimeState;
+/// A routine's owner as the scheduler sees it: an opaque key, 0 for none.
+using RoutineOwner = uint64_t;
+
+/// What the scheduler asks of whoever keeps the owners (the world): the count of live routines
+/// each owner carries, so that stopping the routines of an owner with none costs nothing, and a
+/// name for log lines.
+class RoutineOwners {
+public:
+    virtual int RoutineCount(RoutineOwner owner) const = 0;
+    virtual void AddRoutineCount(RoutineOwner owner, int delta) = 0;
+    virtual std::string RoutineOwnerName(RoutineOwner owner) const = 0;
+
+protected:
+    ~RoutineOwners() = default;
+};
+
+/// The clocks that waits are measured on, read where they live (the world's time).
+struct RoutineClock {
+    const double& time;      // game time, scaled
+    const double& realtime;  // real time since start-up
+    const int64_t& frame;    // frame count
+};
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(const TimeState& time) : time_(time) {}
+    RoutineScheduler(RoutineClock clock, RoutineOwners& owners) : clock_(clock), owners_(owners) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
 
     /// Starts a routine for owner and runs it up to its first wait; returns its id.
-    uint64_t Start(Component* owner, Routine routine, std::string name);
+    uint64_t Start(RoutineOwner owner, Routine routine, std::string name);
     /// Stops the owner's routines with that name.
-    void Stop(Component* owner, std::string_view name);
-    void Stop(Component* owner, uint64_t id);
-    void StopAll(Component* owner);
-    bool IsRunning(const Component* owner, std::string_view name) const;
+    void Stop(RoutineOwner owner, std::string_view name);
+    void Stop(RoutineOwner owner, uint64_t id);
+    void StopAll(RoutineOwner owner);
+    bool IsRunning(RoutineOwner owner, std::string_view name) const;
     /// Resumes every routine whose wait is over (the routine step of a frame).
     void Step();
     /// Routines alive now.
@@ -46,7 +67,7 @@ private:
 
     struct Task {
         uint64_t id;
-        Component* owner;
+        RoutineOwner owner;
         std::string name;
         Routine::Handle root;
         co::coroutine_handle<> resumePoint;
@@ -63,7 +84,8 @@ private:
     void Kill(Task& task);
     void Sweep();
 
-    const TimeState& time_;
+    RoutineClock clock_;
+    RoutineOwners& owners_;
     std::vector<std::unique_ptr<Task>> tasks_;
     uint64_t nextId_ = 1;
     bool needsSweep_ = false;

@@ -26,13 +26,15 @@ uint64_t Component::StartRoutine(Routine routine, std::string name) {
                    (go_ ? go_->path() : std::string("the object")) + " is inactive");
         return 0;
     }
-    return world().routines().Start(this, std::move(routine), std::move(name));
+    return world().routines().Start(handle_.Key(), std::move(routine), std::move(name));
 }
 
-void Component::StopRoutine(std::string_view name) { world().routines().Stop(this, name); }
-void Component::StopRoutine(uint64_t id) { world().routines().Stop(this, id); }
-void Component::StopAllRoutines() { world().routines().StopAll(this); }
-bool Component::IsRoutineRunning(std::string_view name) const { return go_->world().routines().IsRunning(this, name); }
+void Component::StopRoutine(std::string_view name) { world().routines().Stop(handle_.Key(), name); }
+void Component::StopRoutine(uint64_t id) { world().routines().Stop(handle_.Key(), id); }
+void Component::StopAllRoutines() { world().routines().StopAll(handle_.Key()); }
+bool Component::IsRoutineRunning(std::string_view name) const {
+    return go_->world().routines().IsRunning(handle_.Key(), name);
+}
 
 void Component::Invoke(std::string_view method, float delay) {
     if (!ComponentRegistry::Get().FindMethod(*this, method)) {

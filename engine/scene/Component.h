@@ -107,8 +107,7 @@ private:
     bool pendingStart_ = false;
     bool destroyPending_ = false;
     bool listed_ = false;
-    int routineCount_ = 0;
-    friend class RoutineScheduler;
+    int routineCount_ = 0;  // kept for the world's routine scheduler
 };
 
 template <class T>

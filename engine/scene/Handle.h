@@ -14,6 +14,9 @@ struct Handle {
 
     /// True for the typed null handle.
     bool IsNull() const { return index == 0; }
+    /// The handle as one number (0 for the null handle), for lower layers that keep keys.
+    uint64_t Key() const { return IsNull() ? 0 : (static_cast<uint64_t>(generation) << 32u) | index; }
+    static Handle FromKey(uint64_t key) { return {static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32u)}; }
     friend bool operator==(const Handle&, const Handle&) = default;
 };
 

@@ -8,6 +8,13 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
+
+// Input reads its own current pointer; it follows the current world.
+void SetCurrentWorld(World* w) {
+    g_current = w;
+    Input::SetCurrent(w ? &w->input : nullptr);
+}
+
 // Each world starts its slot generations at its own base, so a handle kept from an earlier
 // world (a static manager slot in a test, say) never resolves in a later one.
 uint32_t g_worldSerial = 0;
@@ -58,22 +65,37 @@ Transform* TransformOf(GameObject* go) { return &go->transform; }
 void ThrowAbsent(const char* typeName) { throw EngineError(std::string("reference to an absent ") + typeName); }
 }  // namespace detail
 
-World::World() : routines_(time) {
+World::World() : routines_(RoutineClock{time.time, time.realtimeSinceStartup, time.frameCount}, *this) {
     baseGeneration_ = 1 + (++g_worldSerial) * 0x10000u;
     objects_.emplace_back();     // slot 0 is the null handle
     components_.emplace_back();
     previousCurrent_ = g_current;
-    g_current = this;
+    SetCurrentWorld(this);
 }
 
 World::~World() {
     World* saved = g_current;
-    g_current = this;
+    SetCurrentWorld(this);
     DestroyEverything();
-    g_current = saved == this ? previousCurrent_ : saved;
+    SetCurrentWorld(saved == this ? previousCurrent_ : saved);
 }
 
 World* World::Current() { return g_current; }
+
+// Routine owners are components, keyed by handle.
+int World::RoutineCount(RoutineOwner owner) const {
+    Component* c = ResolveComponent(Handle::FromKey(owner));
+    return c ? c->routineCount_ : 0;
+}
+
+void World::AddRoutineCount(RoutineOwner owner, int delta) {
+    if (Component* c = ResolveComponent(Handle::FromKey(owner))) c->routineCount_ += delta;
+}
+
+std::string World::RoutineOwnerName(RoutineOwner owner) const {
+    Component* c = ResolveComponent(Handle::FromKey(owner));
+    return c ? c->DebugName() : std::string("(no owner)");
+}
 
 // ---------------------------------------------------------------- slots and resolution
 
@@ -221,7 +243,7 @@ void World::Refresh(GameObject* go) {
         Component* c = ResolveComponent(ch);
         if (!c || !ResolveObject(h)) continue;
         bool active = go->activeInHierarchy();
-        if (!active && c->routineCount_ > 0) routines_.StopAll(c);
+        if (!active && c->routineCount_ > 0) routines_.StopAll(c->handle_.Key());
         if (active && !c->awoken_ && !c->destroyPending_) {
             c->awoken_ = true;
             ListComponent(c);
@@ -459,7 +481,7 @@ void World::DestroyNow(GameObject* root) {
 
 void World::RunDestroyHooks(Component* c) {
     c->destroyPending_ = true;
-    if (c->routineCount_ > 0) routines_.StopAll(c);
+    if (c->routineCount_ > 0) routines_.StopAll(c->handle_.Key());
     if (c->enableDelivered_) {
         c->enableDelivered_ = false;
         Guard(c, "OnDisable", [&] { c->OnDisable(); });
@@ -498,7 +520,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->pendingStart_) std::erase(pendingStart_, c);
     for (DelayedCall& d : calls_)
         if (d.owner == c) d.dead = true;
-    routines_.StopAll(c);
+    routines_.StopAll(c->handle_.Key());
     ComponentSlot& slot = components_[c->handle_.index];
     slot.component = nullptr;
     ++slot.generation;
@@ -667,7 +689,7 @@ void World::SetApplicationPaused(bool paused) {
 
 void World::Step(double frameTime) {
     World* saved = g_current;
-    g_current = this;
+    SetCurrentWorld(this);
 
     if (frameTime < 0) frameTime = 0;
     time.realtimeSinceStartup += frameTime;
@@ -712,7 +734,7 @@ void World::Step(double frameTime) {
     }
     RunPhase(FramePhase::Render, time.deltaTime);
 
-    g_current = saved ? saved : this;
+    SetCurrentWorld(saved ? saved : this);
 }
 
 // ---------------------------------------------------------------- scenes

@@ -55,7 +55,7 @@ public:
 /// InputApplied hooks run right after (pointer routing reads the applied input).
 enum class FramePhase { Input, InputApplied, Physics, Tweens, CameraDirector, Render };
 
-class World {
+class World : private RoutineOwners {
 public:
     World();
     ~World();
@@ -155,6 +155,10 @@ public:
     void SetSiblingIndexInternal(GameObject* go, int index);
 
 private:
+    int RoutineCount(RoutineOwner owner) const override;
+    void AddRoutineCount(RoutineOwner owner, int delta) override;
+    std::string RoutineOwnerName(RoutineOwner owner) const override;
+
     struct ObjectSlot {
         std::unique_ptr<GameObject> object;
         uint32_t generation = 1;

@@ -25,6 +25,7 @@
 #include "game/core/PreConsts.h"
 #include "game/core/Prefs.h"
 #include "game/core/ProgressRules.h"
+#include "game/items/ToyRecords.h"
 #include "game/monsters/EnemyController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
@@ -76,6 +77,36 @@ void ClearToyRecords() {
         record->number = 0;
         ShowToyRecord(i, 0, true, false);
     }
+}
+
+/// The remote control, or the mechanical hand that takes its place, goes into the player's
+/// hands for good.
+void EquipTool(GameController& gc, TypeItem kind) {
+    PlayerMovement* pm = gc.playerMovement.get();
+    if (kind == TypeItem::REMOTECONTROL) {
+        if (pm) SetActive(pm->remoteControl, true);
+        Prefs::SAVE_REMOTECONTROL = 1;
+        return;
+    }
+    if (pm) {
+        SetActive(pm->remoteControl, false);
+        SetActive(pm->handControl, true);
+    }
+    Prefs::SAVE_REMOTECONTROL = 2;
+    Prefs::SAVE_HANDCONTROL = 1;
+}
+
+/// The desks a panel wakes take taps again, their indicators lit white.
+void WakeDesks(const Items& panel) {
+    if (panel.setActiveCondition.empty()) return;
+    for (const auto& target : panel.setActiveCondition) {
+        engine::GameObject* g = target.get();
+        Items* desk = g ? g->GetComponent<Items>() : nullptr;
+        if (!desk) continue;
+        if (auto* box = desk->boxCollider.get()) box->SetEnabled(true);
+        if (desk->changeColorElevator) desk->IndicatorEmissionWhite();
+    }
+    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::DesksWake);
 }
 
 }  // namespace
@@ -207,6 +238,59 @@ engine::Routine SelectionManager::IeAnimHand() {
     LowerHand();
 }
 
+bool DispatchKey::Matches(const Items& item) const {
+    switch (field) {
+        case Field::Any: return true;
+        case Field::TypeItem: return static_cast<int>(item.typeItem) == value;
+        case Field::TypeButton: return static_cast<int>(item.typeButton) == value;
+        case Field::GameItem: return static_cast<int>(item.gameItem) == value;
+    }
+    return false;
+}
+
+std::span<const DispatchRow> SelectionManager::DispatchTable() {
+    using S = StatusItem;
+    using SM = SelectionManager;
+    // A combination no row lists does nothing more than the hand's grab.
+    static constexpr DispatchRow kRows[] = {
+        {S::PICK, TypeItem::KEY, &SM::PickKey},
+        {S::PICK, TypeItem::REMOTECONTROL, &SM::PickTool},
+        {S::PICK, TypeItem::HANDCONTROL, &SM::PickTool},
+        {S::PICK, TypeItem::TOYS, &SM::Nothing},
+        {S::PICK, TypeItem::PAPER, &SM::PickPaper},
+        {S::PICK, TypeItem::ROCKET, &SM::PickRocket},
+        {S::PICK, TypeItem::NEEDLES, &SM::PickNeedles},
+        {S::PICK, TypeItem::BIRDS, &SM::PickBirds},
+        {S::PICK, TypeItem::MONSTERS, &SM::PickMonsters},
+        {S::ANIM, TypeButton::ButtonNotKeyDoor, &SM::AnimNotKeyDoor},
+        {S::ANIM, TypeButton::ButtonKeyDoor, &SM::AnimKeyDoor},
+        {S::ANIM, TypeButton::ButtonMoveObj, &SM::AnimMoveObj},
+        {S::ANIM, TypeButton::ButtonElevator, &SM::AnimElevator},
+        {S::ANIM, TypeButton::ButtonRotation, &SM::AnimRotation},
+        {S::ANIM, TypeButton::ButtonDoorAds, &SM::AnimDoorAds},
+        {S::SHOWCONDITION, {}, &SM::Nothing},
+        {S::RELEASE, TypeItem::BIRDS, &SM::ReleaseBirds},
+        {S::RELEASE, TypeItem::NEEDLES, &SM::ReleaseNeedles},
+        {S::RELEASE, TypeItem::ROCKET, &SM::ReleaseRocket},
+        {S::GAMECONDITION, GameItem::MINIGAME1MAP1, &SM::GameMiniGame1Map1},
+        {S::GAMECONDITION, GameItem::MINIGAME1MAP2, &SM::GameMiniGame1Map2},
+        {S::GAMECONDITION, GameItem::MINIGAME1MAP3, &SM::GameMiniGame1Map3},
+        {S::GAMECONDITION, GameItem::MINIGAME2MAP3, &SM::GameMiniGame2Map3},
+        {S::ITEMFUTILE, {}, &SM::CollectItemFutile},
+        {S::SETACTIVE, TypeButton::ButtonKeyDoor, &SM::SetActiveKeyDoor},
+        {S::SETACTIVE, TypeButton::ButtonACTIVEMINIGAME1, &SM::SetActiveMiniGame1},
+        {S::SETACTIVE, TypeButton::ButtonActiveButton1Map2, &SM::SetActiveButton1Map2},
+        {S::SETACTIVE, TypeButton::ButtonActiveButton2Map2, &SM::SetActiveButton2Map2},
+    };
+    return kRows;
+}
+
+const DispatchRow* SelectionManager::FindRow(const Items& item) {
+    for (const DispatchRow& row : DispatchTable())
+        if (row.status == item.statusItem && row.key.Matches(item)) return &row;
+    return nullptr;
+}
+
 void SelectionManager::Shoot() {
     engine::Transform* t = _selection.get();
     if (!t) return;
@@ -216,117 +300,81 @@ void SelectionManager::Shoot() {
         Select(nullptr);
         return;
     }
-    engine::GameObject* go = t->gameObject();
-    Items* item = go->GetComponent<Items>();
-    const TypeItem kind = item->typeItem;
+    Items* item = t->gameObject()->GetComponent<Items>();
     StartRoutine(IeAnimHand(), "IEAnimHand");
-
-    switch (item->statusItem) {
-        case StatusItem::PICK: DispatchPick(*item, kind); break;
-        case StatusItem::ANIM: DispatchAnim(*item); break;
-        case StatusItem::RELEASE: DispatchRelease(*item); break;
-        case StatusItem::GAMECONDITION: DispatchGameCondition(*item); break;
-        case StatusItem::SETACTIVE: DispatchSetActive(*item); break;
-        case StatusItem::ITEMFUTILE: {
-            PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
-            const int id = item->id;
-            if (GameManager* gm = GameManager::ins.get()) gm->ItemFutile(id);
-            world().Destroy(go);
-            static const std::array<const PrefKey<int>*, 5> kToyEvents = {
-                &Prefs::FB_PICKUP_TOY1_MAP1, &Prefs::FB_PICKUP_TOY2_MAP1, &Prefs::FB_PICKUP_TOY3_MAP1,
-                &Prefs::FB_PICKUP_TOY4_MAP1, &Prefs::FB_PICKUP_TOY5_MAP1};
-            if (Prefs::LEVEL == 0 && id >= 0 && id < static_cast<int>(kToyEvents.size()))
-                LogOnceEvent(*kToyEvents[static_cast<size_t>(id)]);
-            SetActive(useButton, false);
-            break;
-        }
-        default: break;  // SHOWCONDITION and NONE do nothing more
-    }
+    if (const DispatchRow* row = FindRow(*item)) (this->*row->handler)(*item);
     // What the tap used up, hid or set moving is let go at once, so no second tap reaches it.
     if (!Selectable(t)) Select(nullptr);
 }
 
-void SelectionManager::DispatchPick(Items& item, TypeItem kind) {
-    GameController* gc = GameController::ins.get();
-    MapController* mc = MapController::ins.get();
+void SelectionManager::Nothing(Items&) {}
+
+void SelectionManager::PickKey(Items& item) {
     engine::GameObject* go = item.gameObject();
-    switch (item.typeItem) {
-        case TypeItem::KEY: {
-            PlayNamedSound(PreConsts::AUDIO_PICKKEY);
-            PickUnordered(item, kind);
-            item.SpeechItemMap();
-            // The card stays active, invisible and untappable: the routine its CheckSetActive
-            // started runs on.
-            if (auto* box = go->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
-            if (!go->children().empty()) go->children().front()->SetActive(false);
-            if (auto* mesh = go->GetComponent<engine::MeshRenderer>()) mesh->SetEnabled(false);
-            break;
-        }
-        case TypeItem::REMOTECONTROL:
-        case TypeItem::HANDCONTROL:
-            PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
-            PickUnordered(item, kind);
-            go->SetActive(false);
-            break;
-        case TypeItem::PAPER:
-            PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
-            item.SetPaperMap2();
-            break;
-        case TypeItem::ROCKET:
-            PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
-            if (GamePlayUI* hud = CurrentHud()) hud->ControlPickUpRocket();
-            if (mc) mc->rocketCurrent = 1;
-            go->SetActive(false);
-            break;
-        case TypeItem::NEEDLES:
-            PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
-            if (GamePlayUI* hud = CurrentHud()) SetActive(hud->conditionsMap3, true);
-            if (mc) mc->needlesCurrent = 1;
-            go->SetActive(false);
-            for (const auto& target : item.setActiveCondition)
-                if (engine::GameObject* g = target.get()) g->tag = PreConsts::TAG_NEEDLES;
-            break;
-        case TypeItem::BIRDS: {
-            engine::GameObject* bird = gc ? gc->birdsControl.get() : nullptr;
-            if (bird && bird->activeSelf()) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::HandsFull);
-                ShowHudSpeech(PreConsts::SPEECH_Bringthebirdtothenestbeforecontinuecatching);
-                break;
-            }
-            LogOnceEvent(Prefs::FB_PICK_UP_BIRDS_MAP3);
-            PlayNamedSound(PreConsts::AUDIO_PICKBIRDS);
-            if (bird) bird->SetActive(true);
-            go->SetActive(false);
-            break;
-        }
-        case TypeItem::MONSTERS:
-            PlayNamedSound(PreConsts::AUDIO_PULLBLOOD);
-            if (mc) mc->mlBottleBlood += item.id > 6 ? 0.3f : 0.1f;
-            go->tag = PreConsts::TAG_UNTAGGED;  // one sample per monster
-            item.PickUpBloodMonsters();
-            break;
-        default: break;  // TOYS and NONE: nothing
+    PlayNamedSound(PreConsts::AUDIO_PICKKEY);
+    PickUnordered(item, item.typeItem);
+    item.SpeechItemMap();
+    // The card stays active, invisible and untappable: the routine its CheckSetActive
+    // started runs on.
+    if (auto* box = go->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+    if (!go->children().empty()) go->children().front()->SetActive(false);
+    if (auto* mesh = go->GetComponent<engine::MeshRenderer>()) mesh->SetEnabled(false);
+}
+
+void SelectionManager::PickTool(Items& item) {
+    PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
+    PickUnordered(item, item.typeItem);
+    item.gameObject()->SetActive(false);
+}
+
+void SelectionManager::PickPaper(Items& item) {
+    PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
+    item.SetPaperMap2();
+}
+
+void SelectionManager::PickRocket(Items& item) {
+    PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
+    if (GamePlayUI* hud = CurrentHud()) hud->ControlPickUpRocket();
+    if (MapController* mc = MapController::ins.get()) mc->rocketCurrent = 1;
+    item.gameObject()->SetActive(false);
+}
+
+void SelectionManager::PickNeedles(Items& item) {
+    PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
+    if (GamePlayUI* hud = CurrentHud()) SetActive(hud->conditionsMap3, true);
+    if (MapController* mc = MapController::ins.get()) mc->needlesCurrent = 1;
+    item.gameObject()->SetActive(false);
+    for (const auto& target : item.setActiveCondition)
+        if (engine::GameObject* g = target.get()) g->tag = PreConsts::TAG_NEEDLES;
+}
+
+void SelectionManager::PickBirds(Items& item) {
+    GameController* gc = GameController::ins.get();
+    engine::GameObject* bird = gc ? gc->birdsControl.get() : nullptr;
+    if (bird && bird->activeSelf()) {
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::HandsFull);
+        ShowHudSpeech(PreConsts::SPEECH_Bringthebirdtothenestbeforecontinuecatching);
+        return;
     }
+    LogOnceEvent(Prefs::FB_PICK_UP_BIRDS_MAP3);
+    PlayNamedSound(PreConsts::AUDIO_PICKBIRDS);
+    if (bird) bird->SetActive(true);
+    item.gameObject()->SetActive(false);
+}
+
+void SelectionManager::PickMonsters(Items& item) {
+    PlayNamedSound(PreConsts::AUDIO_PULLBLOOD);
+    if (MapController* mc = MapController::ins.get()) mc->mlBottleBlood += item.id > 6 ? 0.3f : 0.1f;
+    item.gameObject()->tag = PreConsts::TAG_UNTAGGED;  // one sample per monster
+    item.PickUpBloodMonsters();
 }
 
 void SelectionManager::PickUnordered(Items& item, TypeItem kind) {
     GameController* gc = GameController::ins.get();
     item.CheckAnalyticsPickUp();
     if (!gc) return;
-    PlayerMovement* pm = gc->playerMovement.get();
-    if (kind == TypeItem::REMOTECONTROL) {
-        if (pm) SetActive(pm->remoteControl, true);
-        Prefs::SAVE_REMOTECONTROL = 1;
-        item.gameObject()->SetActive(false);
-        return;
-    }
-    if (kind == TypeItem::HANDCONTROL) {
-        if (pm) {
-            SetActive(pm->remoteControl, false);
-            SetActive(pm->handControl, true);
-        }
-        Prefs::SAVE_REMOTECONTROL = 2;
-        Prefs::SAVE_HANDCONTROL = 1;
+    if (kind == TypeItem::REMOTECONTROL || kind == TypeItem::HANDCONTROL) {
+        EquipTool(*gc, kind);
         item.gameObject()->SetActive(false);
         return;
     }
@@ -334,169 +382,164 @@ void SelectionManager::PickUnordered(Items& item, TypeItem kind) {
     ItemCount(*gc, k) += 1;
     GamePlayUI* hud = CurrentHud();
     if (hud) hud->ControlItemPickUp(k);
-    if (kind != TypeItem::KEY) {
-        SetActive(item.setAciveObj, false);
-        if (hud) hud->UpdateItemRight(k);
-        return;
-    }
     SetActive(item.setAciveObj, false);
-    SetActive(item.arrowTutorialsKey, false);
+    if (kind == TypeItem::KEY) TakeKeyCard(*gc, item);
+    else if (hud) hud->UpdateItemRight(k);
+}
+
+void SelectionManager::TakeKeyCard(GameController& gc, Items& card) {
+    SetActive(card.arrowTutorialsKey, false);
+    // The first card ever taken ends the use hint for good.
     if (Prefs::TUTORIAL == 0) {
-        if (hud) SetActive(hud->popupTutorialUse, false);
+        if (GamePlayUI* hud = CurrentHud()) SetActive(hud->popupTutorialUse, false);
         ReleaseJoystick();
         SetActive(useButton, false);
         Prefs::TUTORIAL = 1;
     }
-    for (const auto& target : item.setActiveCondition) SetActive(target, true);
-    item.CheckSetActive();
-    KeyCount(*gc, item.id) += 1;
-    if (hud) hud->UpdateKeyRight();
+    for (const auto& target : card.setActiveCondition) SetActive(target, true);
+    card.CheckSetActive();
+    KeyCount(gc, card.id) += 1;
+    if (GamePlayUI* hud = CurrentHud()) hud->UpdateKeyRight();
 }
 
-void SelectionManager::DispatchAnim(Items& item) {
+void SelectionManager::AnimNotKeyDoor(Items& item) {
+    PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonDoorOpens);
+    if (item.canPickUp) return;
+    if (item.objToys) MoveItemCheckToys(item);
+    else item.MoveDoor();
+}
+
+void SelectionManager::AnimKeyDoor(Items& item) {
     GameController* gc = GameController::ins.get();
-    switch (item.typeButton) {
-        case TypeButton::ButtonNotKeyDoor:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonDoorOpens);
-            if (item.canPickUp) return;
-            if (item.objToys) MoveItemCheckToys(item);
-            else item.MoveDoor();
-            break;
-        case TypeButton::ButtonKeyDoor: {
-            if (item.canPickUp || !gc) return;
-            int& keys = KeyCount(*gc, item.id);
-            if (keys >= 1) {
-                PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::CardDoorOpens);
-                if (item.objToys) {
-                    MoveItemCheckToys(item);
-                    return;
-                }
-                SetActive(item.arrowTutorialsKey, false);
-                SetActive(item.setAciveObj, false);
-                item.MoveDoor();
-                item.SpeechItemMap();
-                SpendKeyCard(*gc, item.id);
-            } else {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
-                SetActive(item.adsObjToys, true);
-            }
-            break;
-        }
-        case TypeButton::ButtonMoveObj:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonMovesSomething);
-            item.MoveObj();
-            break;
-        case TypeButton::ButtonElevator:
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::LiftButton);
-            item.MoveElevator();
-            for (const auto& monster : item.controlEnemy) {
-                EnemyController* enemy = monster.get();
-                if (!enemy) continue;
-                if (auto* agent = enemy->pathAgent.get()) agent->SetEnabled(false);
-                if (auto* setter = enemy->destinationSetter.get()) setter->SetEnabled(false);
-            }
-            SetActive(item.setAciveObj, false);
-            break;
-        case TypeButton::ButtonRotation:
-            item.RotationObj();
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonTurnsSomething);
-            break;
-        case TypeButton::ButtonDoorAds: {
-            ManagerAds* ads = ManagerAds::ins.get();
-            if (!ads) return;
-            // The video closes later; by then the selection may have moved, so the callback
-            // carries the door itself (and reads as absent if the door is gone).
-            engine::Ref<Items> door(&item);
-            engine::Ref<SelectionManager> self(this);
-            ads->ShowRewarded([door, self](bool rewarded) {
-                if (rewarded && self) self->ShowRewardsDoor(door);
-            });
-            break;
-        }
-        default: break;
+    if (item.canPickUp || !gc) return;
+    if (KeyCount(*gc, item.id) < 1) {
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
+        SetActive(item.adsObjToys, true);
+        return;
     }
+    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::CardDoorOpens);
+    // A toy door asks for toys as well; the card is kept for it.
+    if (item.objToys) {
+        MoveItemCheckToys(item);
+        return;
+    }
+    SetActive(item.arrowTutorialsKey, false);
+    SetActive(item.setAciveObj, false);
+    item.MoveDoor();
+    item.SpeechItemMap();
+    SpendKeyCard(*gc, item.id);
 }
 
-void SelectionManager::DispatchRelease(Items& item) {
-    switch (item.typeItem) {
-        case TypeItem::BIRDS: item.ReleaseBirds(); break;
-        case TypeItem::NEEDLES: PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::SyringePlaced); break;
-        case TypeItem::ROCKET:
-            if (MapController* mc = MapController::ins.get()) mc->rocketCurrent = 0;
-            item.gameObject()->SetActive(false);
-            if (GamePlayUI* hud = CurrentHud()) SetActive(hud->itemRocket, false);
-            item.HitRocketMap3();
-            break;
-        default: break;
-    }
+void SelectionManager::AnimMoveObj(Items& item) {
+    PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonMovesSomething);
+    item.MoveObj();
 }
 
-void SelectionManager::DispatchGameCondition(Items& item) {
-    switch (item.gameItem) {
-        case GameItem::MINIGAME1MAP1:
-            // A solved button switches its volume off but may stay named by the selection; tapping
-            // it again must not count as a wrong press that resets the row.
-            if (item.TapVolumeOff()) break;
-            item.MiniGame1Map1();
-            if (MapController* mc = MapController::ins.get())
-                mc->StartRoutine(mc->MiniGame1Map1Routine(0, engine::Ref<Items>(&item)), "MiniGame1Map1");
-            break;
-        case GameItem::MINIGAME1MAP2: item.MiniGame1Map2(); break;
-        case GameItem::MINIGAME1MAP3: item.MiniGame2Map3(); break;
-        case GameItem::MINIGAME2MAP3: item.RefillBlood(); break;
-        default: break;
+void SelectionManager::AnimElevator(Items& item) {
+    PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::LiftButton);
+    item.MoveElevator();
+    for (const auto& monster : item.controlEnemy) {
+        EnemyController* enemy = monster.get();
+        if (!enemy) continue;
+        if (auto* agent = enemy->pathAgent.get()) agent->SetEnabled(false);
+        if (auto* setter = enemy->destinationSetter.get()) setter->SetEnabled(false);
     }
+    SetActive(item.setAciveObj, false);
 }
 
-void SelectionManager::DispatchSetActive(Items& item) {
+void SelectionManager::AnimRotation(Items& item) {
+    item.RotationObj();
+    PlayNamedSound(PreConsts::AUDIO_OPENDOORNOTKEY, Caption::ButtonTurnsSomething);
+}
+
+void SelectionManager::AnimDoorAds(Items& item) {
+    ManagerAds* ads = ManagerAds::ins.get();
+    if (!ads) return;
+    // The video closes later; by then the selection may have moved, so the callback carries
+    // the door itself (and reads as absent if the door is gone).
+    engine::Ref<Items> door(&item);
+    engine::Ref<SelectionManager> self(this);
+    ads->ShowRewarded([door, self](bool rewarded) {
+        if (rewarded && self) self->ShowRewardsDoor(door);
+    });
+}
+
+void SelectionManager::ReleaseBirds(Items& item) { item.ReleaseBirds(); }
+
+void SelectionManager::ReleaseNeedles(Items&) {
+    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::SyringePlaced);
+}
+
+void SelectionManager::ReleaseRocket(Items& item) {
+    if (MapController* mc = MapController::ins.get()) mc->rocketCurrent = 0;
+    item.gameObject()->SetActive(false);
+    if (GamePlayUI* hud = CurrentHud()) SetActive(hud->itemRocket, false);
+    item.HitRocketMap3();
+}
+
+void SelectionManager::GameMiniGame1Map1(Items& item) {
+    // A solved button switches its volume off but may stay named by the selection; tapping it
+    // again must not count as a wrong press that resets the row.
+    if (item.TapVolumeOff()) return;
+    item.MiniGame1Map1();
+    if (MapController* mc = MapController::ins.get())
+        mc->StartRoutine(mc->MiniGame1Map1Routine(0, engine::Ref<Items>(&item)), "MiniGame1Map1");
+}
+
+void SelectionManager::GameMiniGame1Map2(Items& item) { item.MiniGame1Map2(); }
+void SelectionManager::GameMiniGame1Map3(Items& item) { item.MiniGame2Map3(); }
+void SelectionManager::GameMiniGame2Map3(Items& item) { item.RefillBlood(); }
+
+void SelectionManager::CollectItemFutile(Items& item) {
+    PlayNamedSound(PreConsts::AUDIO_COLLECTITEM);
+    const int id = item.id;
+    if (GameManager* gm = GameManager::ins.get()) gm->ItemFutile(id);
+    world().Destroy(item.gameObject());
+    static const std::array<const PrefKey<int>*, 5> kToyEvents = {
+        &Prefs::FB_PICKUP_TOY1_MAP1, &Prefs::FB_PICKUP_TOY2_MAP1, &Prefs::FB_PICKUP_TOY3_MAP1,
+        &Prefs::FB_PICKUP_TOY4_MAP1, &Prefs::FB_PICKUP_TOY5_MAP1};
+    if (Prefs::LEVEL == 0 && id >= 0 && id < static_cast<int>(kToyEvents.size()))
+        LogOnceEvent(*kToyEvents[static_cast<size_t>(id)]);
+    SetActive(useButton, false);
+}
+
+void SelectionManager::SetActiveKeyDoor(Items& item) {
     GameController* gc = GameController::ins.get();
-    switch (item.typeButton) {
-        case TypeButton::ButtonKeyDoor: {
-            if (!gc) return;
-            if (KeyCount(*gc, item.id) < 1) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
-                return;
-            }
-            SpendKeyCard(*gc, item.id);
-            item.SetActiveObj();
-            PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::CardDoorOpens);
-            break;
-        }
-        case TypeButton::ButtonACTIVEMINIGAME1: {
-            if (!gc) return;
-            if (KeyCount(*gc, item.id) < 1) {
-                PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
-            } else {
-                item.CheckAnalyticsMoveAnim();
-                ShowHudSpeech(PreConsts::SPEECH_Aretherankimageonthewallrelatedtothesedesks);
-                SpendKeyCard(*gc, item.id);
-                if (auto* box = item.boxCollider.get()) box->SetEnabled(false);
-                if (item.changeColorElevator) item.IndicatorGreen();
-                SetActive(item.arrowTutorials, true);
-                if (!item.setActiveCondition.empty()) {
-                    for (const auto& target : item.setActiveCondition) {
-                        engine::GameObject* g = target.get();
-                        Items* desk = g ? g->GetComponent<Items>() : nullptr;
-                        if (!desk) continue;
-                        if (auto* box = desk->boxCollider.get()) box->SetEnabled(true);
-                        if (desk->changeColorElevator) desk->IndicatorEmissionWhite();
-                    }
-                    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::DesksWake);
-                }
-            }
-            // Marked used even without a card: the panel takes one tap only.
-            item.canPickUp = true;
-            break;
-        }
-        case TypeButton::ButtonActiveButton1Map2:
-            item.SetActiveButton1Map2();
-            item.CheckAnalyticsMoveAnim();
-            if (item.setTextCondition) ShowHudSpeech(PreConsts::SPEECH_Itstoodarkhereonlytheleftbuttonisactive);
-            break;
-        case TypeButton::ButtonActiveButton2Map2: item.SetActiveButton2Map2(); break;
-        default: break;
+    if (!gc) return;
+    if (KeyCount(*gc, item.id) < 1) {
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
+        return;
     }
+    SpendKeyCard(*gc, item.id);
+    item.SetActiveObj();
+    PlayNamedSound(PreConsts::AUDIO_OPENDOORKEY, Caption::CardDoorOpens);
 }
+
+void SelectionManager::SetActiveMiniGame1(Items& item) {
+    GameController* gc = GameController::ins.get();
+    if (!gc) return;
+    if (KeyCount(*gc, item.id) < 1) {
+        PlayNamedSound(PreConsts::AUDIO_NOTOPENDOORKEY, Caption::NoKeyCard);
+    } else {
+        item.CheckAnalyticsMoveAnim();
+        ShowHudSpeech(PreConsts::SPEECH_Aretherankimageonthewallrelatedtothesedesks);
+        SpendKeyCard(*gc, item.id);
+        if (auto* box = item.boxCollider.get()) box->SetEnabled(false);
+        if (item.changeColorElevator) item.IndicatorGreen();
+        SetActive(item.arrowTutorials, true);
+        WakeDesks(item);
+    }
+    // Marked used even without a card: the panel takes one tap only.
+    item.canPickUp = true;
+}
+
+void SelectionManager::SetActiveButton1Map2(Items& item) {
+    item.SetActiveButton1Map2();
+    item.CheckAnalyticsMoveAnim();
+    if (item.setTextCondition) ShowHudSpeech(PreConsts::SPEECH_Itstoodarkhereonlytheleftbuttonisactive);
+}
+
+void SelectionManager::SetActiveButton2Map2(Items& item) { item.SetActiveButton2Map2(); }
 
 void SelectionManager::MoveItemCheckToys(Items& item) {
     MapController* mc = MapController::ins.get();
@@ -511,17 +554,7 @@ void SelectionManager::MoveItemCheckToys(Items& item) {
     Prefs::SAVE_TOYS = Prefs::SAVE_TOYS - toysMax;
     item.MoveDoor();
 
-    // At most two from each record in one pass, in record order.
-    int count = 0;
-    for (auto& data : gm->dataItemFutile) {
-        SaveItemFutile* record = data.get();
-        if (!record) continue;
-        for (int take = 0; take < 2 && count < toysMax && record->number >= 1; ++take) {
-            record->number -= 1;
-            ++count;
-        }
-        if (count >= toysMax) break;
-    }
+    TakeToys(gm->dataItemFutile, toysMax);
     for (size_t i = 0; i < gm->dataItemFutile.size(); ++i) {
         SaveItemFutile* record = gm->dataItemFutile[i].get();
         if (record && record->number <= 0) ShowToyRecord(i, record->number, true, false);
@@ -551,63 +584,54 @@ void SelectionManager::ShowRewardsDoor(engine::Ref<Items> itemRef) {
     Items* item = itemRef.get();
     if (!item || item->canPickUp) return;
     GameController* gc = GameController::ins.get();
-    engine::GameObject* go = item->gameObject();
+    const int keyCards = gc ? ItemCount(*gc, static_cast<int>(TypeItem::KEY)) : 0;
+    if (!item->objToys) PayPlainDoorOffer(*item);
+    else if (!item->haveKey || keyCards > 0) PayToyDoorOffer(*item);
+    else PayToyOfferInToys(*item);
+}
 
-    if (item->objToys) {
-        const int keyCards = gc ? ItemCount(*gc, 0) : 0;
-        if (!item->haveKey || keyCards > 0) {
-            OpenToyDoorForOffer(*item);
-            ClearToyRecords();
-            Prefs::SAVE_TOYS = 0;
-            SetActive(item->objToys, false);
-            go->SetActive(false);
-            return;
-        }
-        // A toy door that also needs a key card, and none is held: the door stays shut and
-        // the video pays in toys instead.
-        MapController* mc = MapController::ins.get();
-        GameManager* gm = GameManager::ins.get();
-        if (!mc || !gm) return;
-        ClearToyRecords();
-        const int toysMax = mc->toysMax;
-        int count = 0;
-        for (auto& data : gm->dataItemFutile) {
-            if (count >= toysMax) break;
-            SaveItemFutile* record = data.get();
-            if (!record) continue;
-            if (record->number <= 0) {
-                record->number += 1;
-                ++count;
-            }
-            if (count < toysMax && record->number <= 1) {
-                record->number += 1;
-                ++count;
-            }
-        }
-        Prefs::SAVE_TOYS = toysMax;
-        for (size_t i = 0; i < gm->dataItemFutile.size(); ++i) {
-            SaveItemFutile* record = gm->dataItemFutile[i].get();
-            if (record) ShowToyRecord(i, record->number, false, record->number >= 1);
-        }
-        mc->SetToysText(Texts::Format(TextKeys::ToyCounter, {std::to_string(Prefs::SAVE_TOYS), std::to_string(toysMax)}));
-        go->SetActive(false);
-        return;
+void SelectionManager::PayToyDoorOffer(Items& offer) {
+    OpenToyDoorForOffer(offer);
+    ClearToyRecords();
+    Prefs::SAVE_TOYS = 0;
+    SetActive(offer.objToys, false);
+    offer.gameObject()->SetActive(false);
+}
+
+void SelectionManager::PayToyOfferInToys(Items& offer) {
+    // A toy door that also needs a key card, and none is held: the door stays shut and the
+    // video pays in toys instead.
+    MapController* mc = MapController::ins.get();
+    GameManager* gm = GameManager::ins.get();
+    if (!mc || !gm) return;
+    ClearToyRecords();
+    const int toysMax = mc->toysMax;
+    GrantToys(gm->dataItemFutile, toysMax);
+    Prefs::SAVE_TOYS = toysMax;
+    for (size_t i = 0; i < gm->dataItemFutile.size(); ++i) {
+        SaveItemFutile* record = gm->dataItemFutile[i].get();
+        if (record) ShowToyRecord(i, record->number, false, record->number >= 1);
     }
+    mc->SetToysText(Texts::Format(TextKeys::ToyCounter, {std::to_string(Prefs::SAVE_TOYS), std::to_string(toysMax)}));
+    offer.gameObject()->SetActive(false);
+}
 
-    if (item->tutorialMap1) {
+void SelectionManager::PayPlainDoorOffer(Items& offer) {
+    if (offer.tutorialMap1) {
         if (TutorialController* tc = TutorialController::ins.get()) tc->vtTutorial = 3;
-        if (engine::GameObject* arrow = item->arrowTutorials.get())
+        if (engine::GameObject* arrow = offer.arrowTutorials.get())
             if (Items* next = arrow->GetComponent<Items>()) next->tutorialMap1 = true;
     }
-    for (const auto& target : item->setActiveCondition) SetActive(target, false);
-    if (gc) {
+    for (const auto& target : offer.setActiveCondition) SetActive(target, false);
+    if (GameController* gc = GameController::ins.get()) {
         gc->showRewards = true;
         if (GamePlayUI* hud = CurrentHud()) hud->UpdateTextConditionNone();
-        ItemCount(*gc, 0) = 0;
-        KeyCount(*gc, item->id) = 0;
+        // The video costs the cards held: the key-card counter and this colour empty.
+        ItemCount(*gc, static_cast<int>(TypeItem::KEY)) = 0;
+        KeyCount(*gc, offer.id) = 0;
     }
-    item->MoveDoorADS();
-    go->SetActive(false);
+    offer.MoveDoorADS();
+    offer.gameObject()->SetActive(false);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // Look-and-tap: a ray from the main camera through the centre of the view picks the object the
 // player looks at and shows the use (or syringe) button; a tap dispatches on the object's
 // Items record. Only what the ray meets this frame, and what can be tapped now, is selected.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,33 @@
 #include "game/items/Items.h"
 
 namespace game {
+
+class GameController;
+class SelectionManager;
+
+/// The second key of a dispatch row: which field of the tapped object's Items it reads, and
+/// the value that field must hold (Any matches every object of the row's statusItem).
+struct DispatchKey {
+    enum class Field { Any, TypeItem, TypeButton, GameItem };
+    Field field = Field::Any;
+    int value = 0;
+
+    constexpr DispatchKey() = default;
+    constexpr DispatchKey(TypeItem v) : field(Field::TypeItem), value(static_cast<int>(v)) {}
+    constexpr DispatchKey(TypeButton v) : field(Field::TypeButton), value(static_cast<int>(v)) {}
+    constexpr DispatchKey(GameItem v) : field(Field::GameItem), value(static_cast<int>(v)) {}
+
+    /// True when the object's field named by this key holds the key's value.
+    bool Matches(const Items& item) const;
+};
+
+/// One row of the tap's dispatch: an object whose statusItem and second key match gets the
+/// row's handler.
+struct DispatchRow {
+    StatusItem status;
+    DispatchKey key;
+    void (SelectionManager::*handler)(Items&);
+};
 
 class SelectionManager : public engine::Component {
     SH_COMPONENT(SelectionManager)
@@ -54,19 +82,52 @@ public:
     /// True when the object carries one of the two tags and its Items record can be tapped now.
     bool Selectable(const engine::Transform* target) const;
 
+    /// The dispatch table, in the order rows are tried.
+    static std::span<const DispatchRow> DispatchTable();
+    /// The row a tap on `item` performs, or nullptr when no row lists its combination.
+    static const DispatchRow* FindRow(const Items& item);
+
 private:
     /// Makes `target` (or nothing) the selection: its button shown, the other hidden, and its
     /// renderers highlighted.
     void Select(engine::Transform* target);
     void ClearHighlight();
     void OpenToyDoorForOffer(Items& offer);
+    void PayToyDoorOffer(Items& offer);
+    void PayToyOfferInToys(Items& offer);
+    void PayPlainDoorOffer(Items& offer);
     void PickUnordered(Items& item, TypeItem kind);
+    void TakeKeyCard(GameController& gc, Items& card);
     void MoveItemCheckToys(Items& item);
-    void DispatchPick(Items& item, TypeItem kind);
-    void DispatchAnim(Items& item);
-    void DispatchRelease(Items& item);
-    void DispatchGameCondition(Items& item);
-    void DispatchSetActive(Items& item);
+
+    // The handlers of the dispatch table, one per row (its order and keys are in the .cpp).
+    void Nothing(Items& item);
+    void PickKey(Items& item);
+    void PickTool(Items& item);
+    void PickPaper(Items& item);
+    void PickRocket(Items& item);
+    void PickNeedles(Items& item);
+    void PickBirds(Items& item);
+    void PickMonsters(Items& item);
+    void AnimNotKeyDoor(Items& item);
+    void AnimKeyDoor(Items& item);
+    void AnimMoveObj(Items& item);
+    void AnimElevator(Items& item);
+    void AnimRotation(Items& item);
+    void AnimDoorAds(Items& item);
+    void ReleaseBirds(Items& item);
+    void ReleaseNeedles(Items& item);
+    void ReleaseRocket(Items& item);
+    void GameMiniGame1Map1(Items& item);
+    void GameMiniGame1Map2(Items& item);
+    void GameMiniGame1Map3(Items& item);
+    void GameMiniGame2Map3(Items& item);
+    void CollectItemFutile(Items& item);
+    void SetActiveKeyDoor(Items& item);
+    void SetActiveMiniGame1(Items& item);
+    void SetActiveButton1Map2(Items& item);
+    void SetActiveButton2Map2(Items& item);
+
     void ReleaseJoystick();
     engine::Routine IeTapCooldown();
     engine::Routine IeAnimHand();

@@ -43,6 +43,12 @@ TEST(AppOptionsWindow, WindowScreenshotSizeAndRenderScaleChoicesParseOrAreRefuse
         {{"--data-dir", "/tmp/x", "--content", "/tmp/c"}, ""},
         {{"--data-dir", ""}, "--data-dir needs a folder name"},
         {{"--content", ""}, "--content needs a folder name"},
+        {{"--frames", "-1"}, "whole number >= 0"},
+        {{"--frames", "3.5"}, "whole number >= 0"},
+        {{"--frame-time", "0"}, "(0, 1]"},
+        {{"--frame-time", "2"}, "(0, 1]"},
+        {{"--seed", "x"}, "--seed takes a whole number"},
+        {{"--seed"}, "--seed needs a value"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -66,6 +72,14 @@ TEST(AppOptionsWindow, WindowScreenshotSizeAndRenderScaleChoicesParseOrAreRefuse
     EXPECT_FALSE(o->renderScale);  // unset: the window follows the frame time
     EXPECT_EQ(Parse({"--render-scale", "0.5"}, error)->renderScale, 0.5f);
     EXPECT_TRUE(Parse({"--retro", "--window"}, error)->retro);
+    // Numbers land in their fields; what the parser does not know is handed on in order.
+    const auto run = Parse({"--frames", "12", "--bogus", "--seed", "9", "--frame-time", "0.5", "--autoplay", "x"}, error);
+    ASSERT_TRUE(run) << error;
+    EXPECT_EQ(run->frames, 12);
+    EXPECT_EQ(run->seed, 9u);
+    EXPECT_EQ(run->frameTime, 0.5);
+    EXPECT_TRUE(run->autoplay);
+    EXPECT_EQ(run->rest, (std::vector<std::string>{"--bogus", "x"}));
     const auto defaults = Parse({}, error);
     EXPECT_EQ(defaults->width, 1280);  // landscape by default
     EXPECT_EQ(defaults->height, 720);

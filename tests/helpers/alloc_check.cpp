@@ -1,11 +1,16 @@
 // Heap allocations of the steady frame: in each chapter the chapter table names (or
 // SHIVERHALL_BENCH_MAPS), after the first two seconds of play (and the start-up's remote-config
-// fetch) while the player stands and the monsters run, every heap allocation on the main thread between the first input hook and the
-// render phase is counted (malloc, calloc and realloc, so operator new and the C libraries
-// alike; the render backend is the null one and is left out).
+// fetch) while the player stands and the monsters run, every heap allocation on the main thread
+// during the whole frame (`World::Step`, from input to the render backend's end of frame) is
+// counted: malloc, calloc and realloc, so operator new and the C libraries alike.
+// The render backend is the null one (headless), or with --gl the GL one drawing 1280x720 into
+// a hidden window (needs a display: run it under `xvfb-run -a`; exits 77 without one). The GL
+// driver's own allocations on the main thread count too; the buffer swap is not part of the
+// world's frame and is left out.
 // Prints allocations per frame and each call site that allocated, with its stack; exits 0 when
 // the steady frame allocates nothing, 1 otherwise (2 when the game cannot start).
-//   alloc_check [frames]   (default 300 frames per chapter)
+//   alloc_check [--gl] [frames]   (default 300 frames per chapter)
+#include <SDL.h>
 #include <cxxabi.h>
 #include <execinfo.h>
 
@@ -18,6 +23,9 @@
 #include <thread>
 
 #include "bench/BenchGame.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/GlRenderBackend.h"
 #include "engine/sdk/RemoteConfig.h"
 
 namespace {
@@ -74,6 +82,32 @@ std::string Describe(const char* symbol) {
     return out;
 }
 
+// A hidden 1280x720 window with a GL 3.3 core context, for --gl.
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool Open() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "alloc_check: no display: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("alloc_check", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (!context) std::fprintf(stderr, "alloc_check: no GL 3.3 core context: %s\n", SDL_GetError());
+        return context != nullptr;
+    }
+    ~GlWindow() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (window || context) SDL_Quit();
+    }
+};
+
 }  // namespace
 
 // Every heap allocation of the process goes through these (operator new calls malloc; Bullet,
@@ -101,14 +135,31 @@ void free(void* p) { __libc_free(p); }
 
 int main(int argc, char** argv) {
     using namespace benchgame;
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+    bool gl = false;
+    int frames = 300;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gl") == 0)
+            gl = true;
+        else
+            frames = std::atoi(argv[i]);
+    }
+    GlWindow window;
+    if (gl && !window.Open()) return 77;
     {
         void* warm[4];
         backtrace(warm, 4);  // loads the unwinder now, not inside a counted frame
     }
     long total = 0;
     for (int chapter = 0; chapter < 3; ++chapter) {
-        HomeGame home = StartAtHome();
+        app::GameSession::Prepare prepare;
+        if (gl)
+            prepare = [](engine::World& world) {
+                engine::ScreenSize::Of(world).Set(1280, 720);
+                auto backend = std::make_unique<engine::GlRenderBackend>(world);
+                backend->SetViewport(1280, 720);
+                engine::RenderWorld::Of(world).SetBackend(std::move(backend));
+            };
+        HomeGame home = StartAtHome(prepare);
         if (!home.session) return 2;  // StartGame has said why
         if (!home.controller) {
             std::fprintf(stderr, "alloc_check: %s\n", home.why.c_str());
@@ -126,17 +177,13 @@ int main(int argc, char** argv) {
         }
         for (int i = 0; i < 60; ++i) world.Step(1.0 / 60.0);  // its activation and cache write
 
-        bool armed = false;
-        const int on = world.AddPhaseHook(engine::FramePhase::Input, [&](float) { tCounting = armed; }, INT_MIN);
-        const int off = world.AddPhaseHook(engine::FramePhase::Render, [&](float) { tCounting = false; }, INT_MIN);
-        world.Step(1.0 / 60.0);  // the hooks' own first frame
         const long before = gCount;
-        armed = true;
-        for (int i = 0; i < frames; ++i) world.Step(1.0 / 60.0);
-        armed = false;
-        tCounting = false;
-        world.RemovePhaseHook(on);
-        world.RemovePhaseHook(off);
+        for (int i = 0; i < frames; ++i) {
+            tCounting = true;
+            world.Step(1.0 / 60.0);
+            tCounting = false;
+            if (gl) SDL_GL_SwapWindow(window.window);
+        }
         const long n = gCount - before;
         total += n;
         std::printf("alloc_check: %-28s %ld allocations in %d steady frames (%.2f per frame)\n",
@@ -152,6 +199,6 @@ int main(int argc, char** argv) {
         std::free(names);
     }
     if (gUnrecorded) std::printf("(%ld allocations at further sites not listed)\n", gUnrecorded);
-    std::printf("alloc_check: %s\n", total == 0 ? "the steady frame allocates nothing" : "the steady frame allocates");
+    std::printf("alloc_check: %s backend: %s\n", gl ? "GL" : "null", total == 0 ? "the steady frame allocates nothing" : "the steady frame allocates");
     return total == 0 ? 0 : 1;
 }

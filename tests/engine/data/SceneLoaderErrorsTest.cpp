@@ -41,6 +41,18 @@ std::string DeepPath() {
 }
 
 const std::string C = "scenes/Case.json: /objects/0/components/0";
+const std::string B = "scenes/Case.json: /objects/0/children/0/boxes/0";
+
+// A scene whose one object holds one row of boxes.
+std::string Boxes(const std::string& row) {
+    return R"({"boxKinds": {"wall": {"material": "Grey", "collider": "nav"}}, "objects": [{"name": "A", "children": [{"boxes": [)" +
+           row + "]}]}]}";
+}
+
+// The material those rows' kind names.
+std::map<std::string, std::string> Grey() {
+    return {{"assets/M.json", R"({"assets": [{"kind": "Material", "name": "Grey"}]})"}};
+}
 
 std::vector<BrokenCase> Cases() {
     return {
@@ -125,6 +137,32 @@ std::vector<BrokenCase> Cases() {
          {"scenes/Case.json: /: malformed JSON: parse error at line 1, column 1: syntax error while parsing value - "
           "unexpected end of input; expected '[', '{', or a literal"}},
         {"not a content file", "[]", {"scenes/Case.json: /: expected an object {\"objects\": [...]}, got an array"}},
+        // Rows of boxes: a fault points at the row or the kind that wrote it.
+        {"box row of an unknown kind", Boxes(R"(["W", "wal", [0, 0, 0], [1, 1, 1]])"),
+         {B + "/1: no box kind 'wal' in this file's \"boxKinds\""}, Grey()},
+        {"box row with a short vector and a bad name",
+         Boxes(R"(["a/b", "wall", [0, 0], [1, 1, 1]])"),
+         {B + "/0: a box needs a name: a non-empty string without '/' or ':'",
+          B + "/2: a box row is [name, kind, [x, y, z] position, [x, y, z] scale] with an optional [x, y, z] rotation"},
+         Grey()},
+        {"box row of the wrong shape", Boxes(R"(["W", "wall", [0, 0, 0]])"),
+         {B + ": a box row is [name, kind, [x, y, z] position, [x, y, z] scale] with an optional [x, y, z] "
+              "rotation, got an array"},
+         Grey()},
+        {"box kinds with faults",
+         R"({"boxKinds": {"wall": {"collider": "yes", "layer": 40, "colour": 1}}, "objects": [{"name": "A"}]})",
+         {"scenes/Case.json: /boxKinds/wall/collider: expected \"nav\" (a collider the navigation mesh keeps out "
+          "of) or \"solid\"; leave it out for a box without collider",
+          "scenes/Case.json: /boxKinds/wall/colour: unknown key 'colour' of a box kind",
+          "scenes/Case.json: /boxKinds/wall/layer: layer must be an integer from 0 to 31",
+          "scenes/Case.json: /boxKinds/wall: a box kind needs a \"material\""}},
+        {"box rows beside other keys",
+         R"({"objects": [{"name": "A", "children": [{"boxes": [], "name": "B"}]}]})",
+         {"scenes/Case.json: /objects/0/children/0/name: unknown key 'name' of a list of box rows"}},
+        {"box kind of an unknown material, used twice",
+         R"({"boxKinds": {"wall": {"material": "Nope"}}, "objects": [{"name": "A", "children": [{"boxes": [
+             ["W1", "wall", [0, 0, 0], [1, 1, 1]], ["W2", "wall", [0, 0, 0], [1, 1, 1]]]}]}]})",
+         {"scenes/Case.json: /boxKinds/wall/material: unknown asset 'Nope' (no recipe in assets/)"}},
         {"every fault of a file is listed",
          R"({"objects": [{"name": "A", "components": [{"type": "DataKitchen", "speed": true, "sped": 1, "door": "@B"}]},
                          {"name": "C", "components": [{"type": "Nope"}]}]})",

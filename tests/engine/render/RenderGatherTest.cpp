@@ -6,6 +6,7 @@
 #include "engine/render/SceneLighting.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
 
 using namespace engine;
 using namespace rendertest;
@@ -118,6 +119,42 @@ TEST_F(RenderGatherTest, RecordsTheDrawnSlotsAndTheHighlightFrameByFrame) {
     lamp->highlighted = false;
     StepFrames(1);
     EXPECT_FALSE(backend().lastFrame.cameras[0].FindMesh("Lamp")->highlighted);
+}
+
+// The null backend refills last-but-one frame's records in place: a record taken over by another
+// object, or by fewer slots, shows only what this frame drew.
+TEST_F(RenderGatherTest, ReusedRecordsHoldOnlyThisFramesDraws) {
+    MakeCamera("Cam");
+    auto textured = MakeMaterial("Textured");
+    auto texture = std::make_shared<Texture>();
+    texture->name = "Checker";
+    textured->mainTexture = AssetRef<Texture>(texture);
+    textured->mainTextureScale = {4, 2};
+    MeshRenderer* lamp = MakeMesh("LampWithALongEnoughName", {textured, MakeMaterial("Light")});
+    MakeMesh("Plain", {MakeMaterial("Body")});
+    auto* label = Make("Label")->AddComponent<TextMesh>();
+    label->text = "A LINE LONGER THAN THE SHORT-STRING BUFFER";
+    StepFrames(2);  // both buffers hold two meshes
+    lamp->gameObject()->SetActive(false);
+    label->text = "NO";
+    StepFrames(2);
+    const auto& cam = backend().lastFrame.cameras.at(0);
+    EXPECT_EQ(MeshNames(cam), (std::vector<std::string>{"Plain"}));
+    ASSERT_EQ(cam.meshes[0].materials.size(), 1u);
+    EXPECT_EQ(cam.meshes[0].materials[0].name, "Body");
+    EXPECT_EQ(cam.meshes[0].materials[0].mainTexture, "");
+    EXPECT_EQ(cam.meshes[0].materials[0].textureScale, glm::vec2(1.0f));
+    ASSERT_EQ(cam.texts.size(), 1u);
+    EXPECT_EQ(cam.texts[0].text, "NO");
+    lamp->gameObject()->SetActive(true);
+    StepFrames(1);
+    const auto* rec = backend().lastFrame.cameras.at(0).FindMesh("LampWithALongEnoughName");
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->materials.size(), 2u);
+    EXPECT_EQ(rec->materials[0].mainTexture, "Checker");
+    EXPECT_EQ(rec->materials[0].textureScale, glm::vec2(4, 2));
+    EXPECT_EQ(rec->materials[1].name, "Light");
+    EXPECT_EQ(backend().lastFrame.cameras.at(0).meshes.size(), 2u);
 }
 
 TEST_F(RenderGatherTest, SteadySceneReusesTheGatherBuffers) {

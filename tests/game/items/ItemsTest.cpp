@@ -4,6 +4,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/text/TextTable.h"
 #include "game/core/Prefs.h"
 #include "game/items/Items.h"
@@ -426,6 +428,88 @@ TEST_F(LiftTest, NoRideAfterALossAndNoWinForALossDuringTheRide) {
     EXPECT_FALSE(ui->winUI->gameObject()->activeSelf());
     EXPECT_EQ(Prefs::LEVEL.get(), 0);
     EXPECT_TRUE(Ref<MapController>(liftMap)) << "the map stays for the revive";
+}
+
+// Door leaves and the lift cabin are static colliders moved by tweens: the physics world must
+// place them where they are at each step, and leave the colliders nothing moves alone.
+glm::vec3 BodyCentre(World& world, const Collider& c) {
+    glm::vec3 lo(NAN), hi(NAN);
+    EXPECT_TRUE(world.Service<PhysicsWorld>().BodyBounds(c, &lo, &hi)) << c.gameObject()->name;
+    return (lo + hi) * 0.5f;
+}
+
+/// Checks, right after every physics step while it lives, that the collider's body is where its
+/// object is (the tweens move things later in the frame, so the end of a frame is the wrong time).
+class FollowCheck {
+public:
+    FollowCheck(World& world, const Collider& c) : world_(world) {
+        id_ = world.AddPhaseHook(FramePhase::Physics, [this, &c](float) {
+            ++steps;
+            if (!Near(BodyCentre(world_, c), c.transform()->position())) ++misplaced;
+        }, PhysicsWorld::kHookOrder + 1);
+    }
+    ~FollowCheck() { world_.RemovePhaseHook(id_); }
+    int steps = 0, misplaced = 0;
+
+private:
+    World& world_;
+    int id_ = 0;
+};
+
+TEST_F(ItemsTest, AnOpeningDoorMovesItsLeafColliderAndTheUntouchedDoorIsNotReRead) {
+    GameObject* opened = Piece("pieces/chapter1/ButtonDoor", "Opened", mapObject);
+    GameObject* other = Piece("pieces/chapter1/ButtonDoor", "Other", mapObject, {20, 0, 0});
+    ASSERT_TRUE(opened && other);
+    Items* door = opened->FindChild("Button")->GetComponent<Items>();
+    ASSERT_NE(door, nullptr);
+    auto* leaf = opened->FindChild("Leaf")->GetComponent<BoxCollider>();
+    auto* otherLeaf = other->FindChild("Leaf")->GetComponent<BoxCollider>();
+    PhysicsWorld& physics = world->Service<PhysicsWorld>();
+    StepFrames(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1.6f, -3}, {0, 0, 1}, 6, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.collider.get(), leaf) << "the closed door blocks the doorway";
+
+    const uint64_t leafBefore = physics.SyncCount(*leaf), otherBefore = physics.SyncCount(*otherLeaf);
+    const glm::vec3 closed = leaf->transform()->position();
+    {
+        FollowCheck check(*world, *leaf);
+        door->MoveDoor();
+        SecondsUntil([&] { return leaf->transform()->position().x < closed.x - 3.6f + 1e-3f; });
+        StepFrames(1);
+        EXPECT_GT(check.steps, 60);
+        EXPECT_EQ(check.misplaced, 0);
+    }
+    EXPECT_TRUE(Near(BodyCentre(*world, *leaf), closed - glm::vec3(3.6f, 0, 0)));
+    // The untouched door is re-read only when the set of colliders changes (the tapped button's
+    // box goes off), not once per step like the sliding leaf.
+    EXPECT_GT(physics.SyncCount(*leaf) - leafBefore, 60u);
+    EXPECT_LT(physics.SyncCount(*otherLeaf) - otherBefore, 5u);
+    StepSeconds(1);
+    const uint64_t leafStopped = physics.SyncCount(*leaf), otherStopped = physics.SyncCount(*otherLeaf);
+    StepFrames(30);
+    EXPECT_EQ(physics.SyncCount(*leaf), leafStopped) << "left alone once it stopped";
+    EXPECT_EQ(physics.SyncCount(*otherLeaf), otherStopped);
+    EXPECT_TRUE(Near(BodyCentre(*world, *otherLeaf), otherLeaf->transform()->position()));
+    if (Physics::Raycast({0, 1.6f, -3}, {0, 0, 1}, 6, Physics::AllLayers, hit)) {
+        EXPECT_NE(hit.collider.get(), leaf) << "the open doorway is clear";
+    }
+}
+
+TEST_F(LiftTest, TheCabinFloorColliderRidesDownWithTheCabin) {
+    gc->inGame = true;
+    Items* lift = LiftMap();
+    auto* floor = Leaf(lift, 0)->Find("Floor")->gameObject()->GetComponent<BoxCollider>();
+    ASSERT_NE(floor, nullptr);
+    const float top = floor->transform()->position().y;
+    // The floor is moved through its parent only: its own transform never changes.
+    FollowCheck check(*world, *floor);
+    lift->MoveElevator();
+    SecondsUntil([&] { return floor->transform()->position().y < top - 4; });
+    StepFrames(1);
+    EXPECT_GT(check.steps, 120);
+    EXPECT_EQ(check.misplaced, 0);
+    EXPECT_LT(BodyCentre(*world, *floor).y, top - 4);
 }
 
 TEST_F(ItemsTest, ContentCheckFindsIndicatorsAndGroupsTheMechanicsCannotUse) {

@@ -9,6 +9,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/core/Prefs.h"
 #include "game/items/SelectionManager.h"
+#include "game/items/ToyRecords.h"
 #include "game/ui/TutorialController.h"
 #include "game/ui/GamePlayUIFixture.h"
 
@@ -699,4 +700,74 @@ TEST_F(SelectionTest, OrderedButtonTapRunsTheMapsMiniGameCheck) {
     EXPECT_EQ(first->calls, std::vector<std::string>{"MiniGame1Map1"});
     EXPECT_EQ(mc->countMiniGame, 1);  // the map controller took the first button in order
     EXPECT_TRUE(log.errors.empty());
+}
+
+TEST(SelectionDispatchTable, EachRowIsTheOneItsKeysReachAndUnlistedCombinationsHaveNone) {
+    // A row shadowed by an earlier one, or keyed on the wrong field, would never run.
+    auto keyed = [](StatusItem status, const DispatchKey& key) {
+        Items item;
+        item.statusItem = status;
+        item.typeItem = TypeItem::NONE;
+        item.typeButton = TypeButton::NONE;
+        item.gameItem = GameItem::NONE;
+        switch (key.field) {
+            case DispatchKey::Field::TypeItem: item.typeItem = static_cast<TypeItem>(key.value); break;
+            case DispatchKey::Field::TypeButton: item.typeButton = static_cast<TypeButton>(key.value); break;
+            case DispatchKey::Field::GameItem: item.gameItem = static_cast<GameItem>(key.value); break;
+            case DispatchKey::Field::Any: break;
+        }
+        return SelectionManager::FindRow(item);
+    };
+    for (const DispatchRow& row : SelectionManager::DispatchTable())
+        EXPECT_EQ(keyed(row.status, row.key), &row)
+            << EnumInfoFor(row.status).NameOf(static_cast<int>(row.status)) << " " << row.key.value;
+    EXPECT_EQ(SelectionManager::DispatchTable().size(), 28u);
+
+    const std::vector<std::pair<StatusItem, DispatchKey>> unlisted = {
+        {StatusItem::PICK, TypeItem::NONE},
+        {StatusItem::ANIM, TypeButton::ButtonACTIVEMINIGAME1},
+        {StatusItem::RELEASE, TypeItem::KEY},
+        {StatusItem::GAMECONDITION, GameItem::NONE},
+        {StatusItem::SETACTIVE, TypeButton::ButtonNotKeyDoor},
+        {StatusItem::NONE, {}},
+    };
+    for (const auto& [status, key] : unlisted)
+        EXPECT_EQ(keyed(status, key), nullptr) << EnumInfoFor(status).NameOf(static_cast<int>(status));
+}
+
+TEST(ToyRecordsTest, TakeAndGrantGoRecordByRecordAtMostTwoEach) {
+    struct Case {
+        const char* name;
+        std::vector<int> before;  // -1: a record slot left empty
+        int count;
+        bool grant;
+        std::vector<int> after;
+        int moved;
+    };
+    const std::vector<Case> cases = {
+        {"take across records", {3, 1, 4}, 5, false, {1, 0, 2}, 5},
+        {"take more than held", {1, 0, 1}, 5, false, {0, 0, 0}, 2},
+        {"take none", {2, 2}, 0, false, {2, 2}, 0},
+        {"take past an empty slot", {-1, 2, 2}, 3, false, {-1, 0, 1}, 3},
+        {"grant into cleared records", {0, 0, 0, 0}, 5, true, {2, 2, 1, 0}, 5},
+        {"grant tops a held record up to two", {1, 3, 0}, 3, true, {2, 3, 2}, 3},
+        {"grant more than two per record can hold", {0}, 5, true, {2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToyRecords records;
+        for (int n : c.before) {
+            if (n < 0) {
+                records.emplace_back();
+                continue;
+            }
+            auto record = std::make_shared<SaveItemFutile>();
+            record->number = n;
+            records.emplace_back(record);
+        }
+        EXPECT_EQ(c.grant ? GrantToys(records, c.count) : TakeToys(records, c.count), c.moved);
+        std::vector<int> after;
+        for (const auto& r : records) after.push_back(r ? r->number : -1);
+        EXPECT_EQ(after, c.after);
+    }
 }

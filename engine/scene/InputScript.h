@@ -1,5 +1,6 @@
 #pragma once
-// Scripted input: events to deliver at given frames, for tests and the play-through bot.
+// Scripted input: events to deliver at given frames through a world's input step, for tests
+// and the play-through bot.
 #include <cstdint>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/input/InputScript.h"
+#include "engine/scene/InputScript.h"
 
 #include <algorithm>
 
