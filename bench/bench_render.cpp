@@ -4,7 +4,7 @@
 // alone with --benchmark_filter=BM_RenderChapters for the windowed game's figure). The last
 // argument of BM_RenderChapters and BM_RenderRoom is the render scale in percent (100: the
 // scene at full size; 50: what the window picks on a software rasteriser; 0: the retro look, a
-// fixed 480 x 270 scene). BM_EmptyFrame/1 swaps each frame, to hold against BM_ClearAndSwap.
+// fixed 480 x 270 scene).
 // Needs a display (run it under `xvfb-run -a`, with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's
 // llvmpipe); without one every benchmark is skipped with a message.
 #include <SDL.h>
@@ -194,7 +194,7 @@ void BuildRoom(World& world, int lamps, bool indicators = false) {
 }
 
 // Frame times in milliseconds of `world` as the benchmark's counters.
-void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend, bool swap = false);
+void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend);
 
 void BM_RenderRoom(benchmark::State& state) {
     if (!HaveContext(state)) return;
@@ -211,7 +211,7 @@ void BM_EmptyFrame(benchmark::State& state) {
     World world;
     GlRenderBackend& backend = InstallBackend(world);
     world.CreateObject("Camera")->AddComponent<Camera>();
-    TimeFrames(state, world, backend, state.range(0) != 0);
+    TimeFrames(state, world, backend);
 }
 
 // Below the engine: the window's own framebuffer cleared (colour and depth) and, with the
@@ -239,14 +239,13 @@ void BM_ClearAndSwap(benchmark::State& state) {
     state.counters["p99_ms"] = s.p99;
 }
 
-void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend, bool swap) {
+void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend) {
     for (int i = 0; i < 5; ++i) world.Step(1.0 / 60.0);  // uploads and first-use costs
     glFinish();
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         world.Step(1.0 / 60.0);
-        if (swap) SDL_GL_SwapWindow(Context().window);
         glFinish();  // count the rasterising, not just the submitting
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -351,7 +350,7 @@ BENCHMARK(BM_RenderRoom)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
-BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 // Arg: 0 clear only, 1 clear and swap.
 BENCHMARK(BM_ClearAndSwap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

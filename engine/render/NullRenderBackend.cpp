@@ -5,26 +5,35 @@
 
 namespace engine {
 namespace {
-std::string_view NameOf(Handle h) {
+const std::string kNoName;
+
+const std::string& NameOf(Handle h) {
     World* w = World::Current();
     GameObject* go = w ? w->ResolveObject(h) : nullptr;
-    return go ? std::string_view(go->name) : std::string_view();
+    return go ? go->name : kNoName;
 }
 
-void Fill(NullRenderBackend::MaterialRecord& mr, const Material* mat) {
-    mr.material = mat;
-    mr.name.clear();
-    mr.mainTexture.clear();
-    mr.color = mr.emission = Color();
-    mr.textureOffset = glm::vec2(0.0f);
-    mr.textureScale = glm::vec2(1.0f);
-    if (!mat) return;
-    mr.name.assign(mat->name);
-    mr.color = mat->color();
-    mr.emission = mat->GetColor(Material::kEmissionColor);
-    if (mat->mainTexture) mr.mainTexture.assign(mat->mainTexture->name);
-    mr.textureOffset = mat->mainTextureOffset;
-    mr.textureScale = mat->mainTextureScale;
+// The next record of `list` to fill: the one left there from two frames ago, else one set aside
+// by an earlier Trim, else a new one; reused records keep their strings' and vectors' buffers.
+template <typename T>
+T& NextRecord(std::vector<T>& list, size_t& used, std::vector<T>& spare) {
+    if (used == list.size()) {
+        if (spare.empty()) {
+            list.emplace_back();
+        } else {
+            list.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+    }
+    return list[used++];
+}
+
+// Keeps the first `used` records; the rest are set aside, buffers and all, for a later frame
+// that draws more.
+template <typename T>
+void Trim(std::vector<T>& list, size_t used, std::vector<T>& spare) {
+    for (size_t i = used; i < list.size(); ++i) spare.push_back(std::move(list[i]));
+    list.resize(used);
 }
 }  // namespace
 
@@ -40,6 +49,8 @@ void NullRenderBackend::BeginFrame(const FrameInfo& frame) {
     current_.screenWidth = frame.screenWidth;
     current_.screenHeight = frame.screenHeight;
     current_.settings = frame.settings ? *frame.settings : RenderSettings{};
+    // The records are overwritten in place rather than cleared, so a steady frame allocates
+    // nothing; EndFrame drops whatever this frame did not fill.
     camerasUsed_ = 0;
     pending_[0] = pending_[1] = pending_[2] = 0;
 }
@@ -49,84 +60,67 @@ void NullRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& li
     pending_[1] += static_cast<int>(lists.sprites.size());
     pending_[2] += static_cast<int>(lists.texts.size());
     planner_.Plan(camera, lists, true);
-    if (camerasUsed_ == current_.cameras.size()) current_.cameras.emplace_back();
-    CameraRecord& rec = current_.cameras[camerasUsed_++];
+    CameraRecord& rec = NextRecord(current_.cameras, camerasUsed_, spareCameras_);
     rec.view = camera;
     rec.meshesInView = planner_.meshesDrawn();
     rec.meshesCulled = planner_.meshesCulled();
     rec.opaqueBatches = static_cast<int>(planner_.batches().size());
+    size_t meshes = 0, sprites = 0, texts = 0;
     if (recordDetails) {
-        RecordDetails(rec, lists);
+        rec.lights.assign(lists.lights.begin(), lists.lights.end());
+        for (const MeshDraw& d : lists.meshes) {
+            MeshRecord& m = NextRecord(rec.meshes, meshes, spareMeshes_);
+            m.object = d.object;
+            m.objectName = NameOf(d.object);
+            m.mesh = d.mesh;
+            m.position = glm::vec3(d.localToWorld[3]);
+            m.highlighted = d.highlighted;
+            size_t slots = 0;
+            for (const AssetRef<Material>& slot : d.materials.first(static_cast<size_t>(DrawnSlots(d.materials.size())))) {
+                MaterialRecord& mr = NextRecord(m.materials, slots, spareMaterials_);
+                mr.textureOffset = glm::vec2(0.0f);
+                mr.textureScale = glm::vec2(1.0f);
+                const Material* mat = slot.get();
+                mr.material = mat;
+                mr.name = mat ? mat->name : kNoName;
+                mr.color = mat ? mat->color() : Color();
+                mr.emission = mat ? mat->GetColor(Material::kEmissionColor) : Color();
+                mr.mainTexture = mat && mat->mainTexture ? mat->mainTexture->name : kNoName;
+                if (mat) {
+                    mr.textureOffset = mat->mainTextureOffset;
+                    mr.textureScale = mat->mainTextureScale;
+                }
+            }
+            Trim(m.materials, slots, spareMaterials_);
+        }
+        for (const SpriteDraw& d : lists.sprites) {
+            SpriteRecord& r = NextRecord(rec.sprites, sprites, spareSprites_);
+            r.object = d.object;
+            r.objectName = NameOf(d.object);
+            r.sprite = d.sprite->name;
+            r.color = d.color;
+            r.size = d.size;
+            r.sliced = d.sliced;
+        }
+        for (const TextDraw& d : lists.texts) {
+            TextRecord& r = NextRecord(rec.texts, texts, spareTexts_);
+            r.object = d.object;
+            r.objectName = NameOf(d.object);
+            r.text.assign(d.text);
+            r.color = d.color;
+        }
     } else {
         rec.lights.clear();
-        rec.meshes.clear();
-        rec.sprites.clear();
-        rec.texts.clear();
     }
-}
-
-namespace {
-// Sizes `list` to n: records it no longer needs are set aside, buffers and all, and a list that
-// grows takes them back first, so a steady frame reuses its strings and vectors.
-template <typename T>
-void ResizeKeeping(std::vector<T>& list, size_t n, std::vector<T>& spare) {
-    while (list.size() > n) {
-        spare.push_back(std::move(list.back()));
-        list.pop_back();
-    }
-    while (list.size() < n) {
-        if (spare.empty()) {
-            list.emplace_back();
-        } else {
-            list.push_back(std::move(spare.back()));
-            spare.pop_back();
-        }
-    }
-}
-
-}  // namespace
-
-void NullRenderBackend::RecordDetails(CameraRecord& rec, const DrawLists& lists) {
-    rec.lights.assign(lists.lights.begin(), lists.lights.end());
-    ResizeKeeping(rec.meshes, lists.meshes.size(), spareMeshes_);
-    for (size_t i = 0; i < lists.meshes.size(); ++i) {
-        const MeshDraw& d = lists.meshes[i];
-        MeshRecord& m = rec.meshes[i];
-        m.object = d.object;
-        m.objectName.assign(NameOf(d.object));
-        m.mesh = d.mesh;
-        m.position = glm::vec3(d.localToWorld[3]);
-        m.highlighted = d.highlighted;
-        const auto slots = d.materials.first(static_cast<size_t>(DrawnSlots(d.materials.size())));
-        ResizeKeeping(m.materials, slots.size(), spareMaterials_);
-        for (size_t s = 0; s < slots.size(); ++s) Fill(m.materials[s], slots[s].get());
-    }
-    ResizeKeeping(rec.sprites, lists.sprites.size(), spareSprites_);
-    for (size_t i = 0; i < lists.sprites.size(); ++i) {
-        const SpriteDraw& d = lists.sprites[i];
-        SpriteRecord& r = rec.sprites[i];
-        r.object = d.object;
-        r.objectName.assign(NameOf(d.object));
-        r.sprite.assign(d.sprite->name);
-        r.color = d.color;
-        r.size = d.size;
-        r.sliced = d.sliced;
-    }
-    ResizeKeeping(rec.texts, lists.texts.size(), spareTexts_);
-    for (size_t i = 0; i < lists.texts.size(); ++i) {
-        const TextDraw& d = lists.texts[i];
-        TextRecord& r = rec.texts[i];
-        r.object = d.object;
-        r.objectName.assign(NameOf(d.object));
-        r.text.assign(d.text);
-        r.color = d.color;
-    }
+    Trim(rec.meshes, meshes, spareMeshes_);
+    Trim(rec.sprites, sprites, spareSprites_);
+    Trim(rec.texts, texts, spareTexts_);
 }
 
 void NullRenderBackend::EndFrame() {
     ++framesEnded;
+    Trim(current_.cameras, camerasUsed_, spareCameras_);
     for (int i = 0; i < 3; ++i) counts_[i] = pending_[i];
-    current_.cameras.resize(camerasUsed_);
     std::swap(lastFrame, current_);
 }
 

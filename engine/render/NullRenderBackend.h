@@ -2,8 +2,7 @@
 // A backend that draws nothing and records what it was given, for tests and headless runs.
 // Records copy values (colours, names, positions) so they stay readable after the frame. Each
 // camera is planned as the GL backend plans it (DrawPlanner), so headless runs pay for and can
-// check culling and grouping. Records are refilled in place: a steady scene records without
-// allocating.
+// check culling and grouping.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -93,12 +92,11 @@ public:
     const DrawPlanner& planner() const { return planner_; }
 
 private:
-    void RecordDetails(CameraRecord& rec, const DrawLists& lists);
-
     DrawPlanner planner_;
     FrameRecord current_;
     size_t camerasUsed_ = 0;
     // Records a frame no longer needed, kept with their buffers for one that needs more.
+    std::vector<CameraRecord> spareCameras_;
     std::vector<MeshRecord> spareMeshes_;
     std::vector<MaterialRecord> spareMaterials_;
     std::vector<SpriteRecord> spareSprites_;

@@ -123,7 +123,9 @@ void UiDrawList::Collect(const World& world) {
         Walker w{*this, canvas, rank, DrawingCamera(*canvas)};
         w.Walk(canvas->gameObject(), canvas, w.Group(canvas->gameObject()));
     }
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    // The key is unique (a group is one object's path; draw indices count within a root), so a
+    // plain sort gives the stable order without a stable sort's buffer.
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return std::tie(a.modeRank, a.sortOrder, *a.group, a.drawIndex) <
                std::tie(b.modeRank, b.sortOrder, *b.group, b.drawIndex);
     });

@@ -71,6 +71,7 @@ TEST(AppOptionsWindow, WindowScreenshotSizeAndRenderScaleChoicesParseOrAreRefuse
     EXPECT_FALSE(o->headless || o->window);
     EXPECT_FALSE(o->renderScale);  // unset: the window follows the frame time
     EXPECT_EQ(Parse({"--render-scale", "0.5"}, error)->renderScale, 0.5f);
+    EXPECT_TRUE(Parse({"--retro", "--window"}, error)->retro);
     // Numbers land in their fields; what the parser does not know is handed on in order.
     const auto run = Parse({"--frames", "12", "--bogus", "--seed", "9", "--frame-time", "0.5", "--autoplay", "x"}, error);
     ASSERT_TRUE(run) << error;
@@ -79,7 +80,6 @@ TEST(AppOptionsWindow, WindowScreenshotSizeAndRenderScaleChoicesParseOrAreRefuse
     EXPECT_EQ(run->frameTime, 0.5);
     EXPECT_TRUE(run->autoplay);
     EXPECT_EQ(run->rest, (std::vector<std::string>{"--bogus", "x"}));
-    EXPECT_TRUE(Parse({"--retro", "--window"}, error)->retro);
     const auto defaults = Parse({}, error);
     EXPECT_EQ(defaults->width, 1280);  // landscape by default
     EXPECT_EQ(defaults->height, 720);

@@ -323,7 +323,7 @@ void IndicatorCheck(const std::filesystem::path& out, float scale) {
     const glm::vec3 frameAt = cam->WorldToScreenPoint(top + glm::vec3(0.18f, 0, 0));
     auto lamp = [&](const Frame& f) { return f.At(static_cast<int>(lampAt.x), static_cast<int>(lampAt.y)); };
     auto frame = [&](const Frame& f) { return f.At(static_cast<int>(frameAt.x), static_cast<int>(frameAt.y)); };
-    const std::string tag = scale < 1 ? "_half" : "";
+    const std::string tag = scale == 1 ? "" : scale == 0.5f ? "_half" : "_" + std::to_string(std::lround(scale * 100));
 
     const Frame white = RenderAndSave(world, backend, out / ("indicator_white" + tag + ".png"));
     Check(Brightness(lamp(white)) > 600, at + "the lamp starts white " + Str(lamp(white)));
@@ -548,6 +548,7 @@ int main(int argc, char** argv) {
         SceneCheck(out);
         IndicatorCheck(out, 1.0f);
         IndicatorCheck(out, 0.5f);
+        IndicatorCheck(out, 0.75f);  // a fractional stretch (linear) as dynamic resolution picks
         LightVariantsCheck(out);
         RetroAndOffscreenCheck(out);
         HomeCheck(out);
