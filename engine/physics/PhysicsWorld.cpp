@@ -90,6 +90,7 @@ void PhysicsWorld::Impl::SortSlots() {
     slotsDirty = false;
     movingSlots.clear();
     staticSlots.clear();
+    triggerSlots.clear();
     World::TransformWatch& tw = world.transformWatch();
     ++tw.generation;  // earlier marks stop reporting
     tw.changed.clear();
@@ -97,6 +98,7 @@ void PhysicsWorld::Impl::SortSlots() {
     changedColliders.clear();
     std::vector<std::pair<const Transform*, ColliderSlot*>> marks;
     for (auto& [k, s] : colliders) {
+        if (s.role == Role::Trigger) triggerSlots.push_back(&s);
         const bool isStatic = s.role == Role::Static || (s.role == Role::Trigger && s.owner.IsNull());
         if (!isStatic) {
             movingSlots.push_back(&s);

@@ -193,6 +193,7 @@ struct PhysicsWorld::Impl {
     // watchRanges maps each to its run of watchedSlots. Stale while slotsDirty.
     std::vector<ColliderSlot*> movingSlots;
     std::vector<ColliderSlot*> staticSlots;
+    std::vector<ColliderSlot*> triggerSlots;  // every trigger, moving or not, in handle order
     std::vector<ColliderSlot*> watchedSlots;
     std::unordered_map<const Transform*, std::pair<uint32_t, uint32_t>> watchRanges;
     // Colliders whose fields were changed in place (Collider::Changed), by key.
