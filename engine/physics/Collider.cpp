@@ -26,6 +26,10 @@ void Collider::OnDisable() {
     if (auto* physics = world().FindService<PhysicsWorld>()) physics->RemoveCollider(this);
 }
 
+void Collider::Changed() {
+    if (auto* physics = world().FindService<PhysicsWorld>()) physics->ColliderChanged(*this);
+}
+
 void Collider::ReflectCommon(Reflector& r) { r("isTrigger", isTrigger)("center", center)("navigationStatic", navigationStatic); }
 
 std::string Collider::CheckCenter() const { return fieldcheck::Finite("center", center); }

@@ -44,6 +44,11 @@ public:
     /// The shape's centre in world space.
     glm::vec3 worldCenter() const;
 
+    /// Call after changing a field in place (isTrigger, center, the shape's size) or the
+    /// object's layer while the collider is in the world: static colliders are re-read only
+    /// when something tells the physics world they changed. Moving them needs no call.
+    void Changed();
+
     /// Enters the physics world (built at the next sync, query or step).
     void OnEnable() override;
     /// Leaves the physics world at once; its trigger pairs end with the next step's exits.

@@ -411,6 +411,10 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     impl_->slotsDirty = true;
 }
 
+void PhysicsWorld::ColliderChanged(const Collider& c) {
+    if (impl_->colliders.count(Key(c.handle()))) impl_->changedColliders.push_back(Key(c.handle()));
+}
+
 void PhysicsWorld::AddRigidbody(Rigidbody* rb) {
     BodySlot& b = impl_->bodies[Key(rb->handle())];
     b.handle = rb->handle();

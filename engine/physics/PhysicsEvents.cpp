@@ -27,9 +27,17 @@ glm::vec3 PhysicsWorld::Impl::VelocityOf(const btCollisionObject* o) {
 
 void PhysicsWorld::Impl::GatherTriggerPairs(std::vector<TriggerPair>& now) {
     now.clear();
-    for (auto& [k, s] : colliders) {
+    // The trigger list is current unless the last sync ended with the structure still changing.
+    auto each = [&](auto&& fn) {
+        if (!slotsDirty) {
+            for (ColliderSlot* s : triggerSlots) fn(*s);
+        } else {
+            for (auto& [k, s] : colliders) fn(s);
+        }
+    };
+    each([&](ColliderSlot& s) {
         Entry* e = s.entry.get();
-        if (!e || e->role != Role::Trigger) continue;
+        if (!e || e->role != Role::Trigger) return;
         auto* ghost = btGhostObject::upcast(e->body.get());
         auto& others = ghost->getOverlappingPairs();
         for (int i = 0; i < others.size(); ++i) {
@@ -38,7 +46,7 @@ void PhysicsWorld::Impl::GatherTriggerPairs(std::vector<TriggerPair>& now) {
             if (!Overlapping(ghost, others[i])) continue;
             now.push_back(TriggerPair{Side{e->collider, e->go, e->owner}, Side{oe->collider, oe->go, oe->owner}});
         }
-    }
+    });
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end(), [](const TriggerPair& a, const TriggerPair& b) { return a.Same(b); }),
               now.end());

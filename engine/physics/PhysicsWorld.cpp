@@ -2,16 +2,15 @@
 // then the events (PhysicsEvents.cpp).
 #include "engine/physics/PhysicsWorld.h"
 
-#include <typeinfo>
+#include <algorithm>
+#include <vector>
 
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerTable.h"
 #include "engine/physics/MovingBody.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -62,91 +61,67 @@ void PhysicsWorld::Impl::SyncColliders() {
         return;
     }
     for (ColliderSlot* s : movingSlots) UpdateCollider(*s);
-    for (StaticWatch& w : statics) {
-        if (PhysicsWorld::skipUnchangedStatics && Unchanged(w)) continue;
-        UpdateCollider(*w.slot);
-        Watch(w);
+    if (!PhysicsWorld::skipUnchangedStatics)
+        for (ColliderSlot* s : staticSlots) UpdateCollider(*s);
+    SyncChanged();
+}
+
+// The static colliders something was said about since the last sync: those under a watched
+// transform that changed, and those whose fields were changed in place. The work follows the
+// changes; a static collider nobody touched costs nothing here.
+void PhysicsWorld::Impl::SyncChanged() {
+    World::TransformWatch& tw = world.transformWatch();
+    // The list only names transforms (they may be gone by now); they are looked up, never read.
+    for (const Transform* t : tw.changed) {
+        auto it = watchRanges.find(t);
+        if (it == watchRanges.end()) continue;
+        for (uint32_t i = it->second.first; i < it->second.second; ++i) UpdateCollider(*watchedSlots[i]);
     }
+    tw.changed.clear();
+    ++tw.round;
+    for (uint64_t k : changedColliders) {
+        auto it = colliders.find(k);
+        if (it != colliders.end()) UpdateCollider(it->second);
+    }
+    changedColliders.clear();
 }
 
 void PhysicsWorld::Impl::SortSlots() {
     slotsDirty = false;
     movingSlots.clear();
-    statics.clear();
+    staticSlots.clear();
+    triggerSlots.clear();
+    World::TransformWatch& tw = world.transformWatch();
+    ++tw.generation;  // earlier marks stop reporting
+    tw.changed.clear();
+    ++tw.round;
+    changedColliders.clear();
+    std::vector<std::pair<const Transform*, ColliderSlot*>> marks;
     for (auto& [k, s] : colliders) {
+        if (s.role == Role::Trigger) triggerSlots.push_back(&s);
         const bool isStatic = s.role == Role::Static || (s.role == Role::Trigger && s.owner.IsNull());
         if (!isStatic) {
             movingSlots.push_back(&s);
             continue;
         }
-        StaticWatch& w = statics.emplace_back();
-        w.slot = &s;
-        Watch(w);
-    }
-}
-
-void PhysicsWorld::Impl::Watch(StaticWatch& w) {
-    const ColliderSlot& s = *w.slot;
-    const Entry* e = s.entry.get();
-    w.known = false;
-    if (!e || e->role != s.role) return;
-    // The entry holds the pose it was placed at; only a chain that still gives that pose can be
-    // watched by versions.
-    uint64_t pose, chain;
-    const Transform& t = s.collider->gameObject()->transform;
-    ChainStamp(t, &pose, &chain);
-    if (pose != e->poseStamp || chain != s.chain) return;
-    w.depth = 0;
-    for (const Transform* x = &t; x; x = x->parent()) {
-        if (w.depth == StaticWatch::kMaxDepth) return;
-        w.chain[w.depth] = x;
-        w.versions[w.depth] = x->version();
-        ++w.depth;
-    }
-    w.known = true;
-    const Collider* c = s.collider;
-    const std::type_info& type = typeid(*c);
-    if (type == typeid(BoxCollider)) {
-        w.kind = StaticWatch::Kind::Box;
-        w.fields = static_cast<const BoxCollider*>(c)->size;
-    } else if (type == typeid(SphereCollider)) {
-        w.kind = StaticWatch::Kind::Sphere;
-        w.fields = glm::vec3(static_cast<const SphereCollider*>(c)->radius, 0, 0);
-    } else if (type == typeid(CapsuleCollider)) {
-        const auto* capsule = static_cast<const CapsuleCollider*>(c);
-        w.kind = StaticWatch::Kind::Capsule;
-        w.fields = glm::vec3(capsule->radius, capsule->height, 0);
-        w.direction = static_cast<int>(capsule->direction);
-    } else {
-        w.kind = StaticWatch::Kind::Other;
-    }
-    w.isTrigger = s.triggerSeen;
-    w.layer = e->layer;
-    w.center = e->center;
-    w.scale = e->scale;
-    w.shape = e->shape;
-}
-
-// The same tests UpdateCollider makes before it touches anything, read from the watch.
-bool PhysicsWorld::Impl::Unchanged(const StaticWatch& w) const {
-    if (!w.known) return false;
-    const Collider* c = w.slot->collider;
-    // A live collider's object and all its parents are alive, so the chain may be read.
-    if (world.ResolveComponent(w.slot->handle) != c) return false;
-    if (c->isTrigger != w.isTrigger || c->center != w.center || c->gameObject()->layer != w.layer) return false;
-    for (int i = 0; i < w.depth; ++i)
-        if (w.chain[i]->version() != w.versions[i]) return false;
-    switch (w.kind) {
-        case StaticWatch::Kind::Box: return static_cast<const BoxCollider*>(c)->size == w.fields;
-        case StaticWatch::Kind::Sphere: return static_cast<const SphereCollider*>(c)->radius == w.fields.x;
-        case StaticWatch::Kind::Capsule: {
-            const auto* capsule = static_cast<const CapsuleCollider*>(c);
-            return capsule->radius == w.fields.x && capsule->height == w.fields.y &&
-                   static_cast<int>(capsule->direction) == w.direction;
+        staticSlots.push_back(&s);
+        Collider* c = Live(s);
+        if (!c) continue;
+        for (const Transform* x = &c->gameObject()->transform; x; x = x->parent()) {
+            x->Watch(tw.generation);
+            marks.emplace_back(x, &s);
         }
-        case StaticWatch::Kind::Other: break;
     }
-    return c->WorldShape(w.scale) == w.shape;
+    // Stable, so the colliders under one transform keep handle order.
+    std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    watchedSlots.clear();
+    watchRanges.clear();
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (i == 0 || marks[i].first != marks[i - 1].first)
+            watchRanges[marks[i].first] = {static_cast<uint32_t>(i), static_cast<uint32_t>(i)};
+        watchedSlots.push_back(marks[i].second);
+        ++watchRanges[marks[i].first].second;
+    }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -172,7 +147,12 @@ PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)),
     hookId_ = world.AddPhaseHook(FramePhase::Physics, [this](float dt) { Simulate(dt); }, kHookOrder);
 }
 
-PhysicsWorld::~PhysicsWorld() { world_.RemovePhaseHook(hookId_); }
+PhysicsWorld::~PhysicsWorld() {
+    world_.RemovePhaseHook(hookId_);
+    World::TransformWatch& tw = world_.transformWatch();
+    ++tw.generation;  // nobody drains the list any more
+    tw.changed.clear();
+}
 
 glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 

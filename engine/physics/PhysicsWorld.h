@@ -62,9 +62,9 @@ public:
     /// The solid colliders that a sphere overlaps or touches, in no particular order.
     std::vector<Collider*> OverlapSphere(const glm::vec3& position, float radius, int32_t layerMask);
 
-    /// Static colliders whose transform chain and fields did not change since the last sync are
-    /// left alone; false re-checks each of them every sync (kept so benchmarks can show what
-    /// skipping them saves).
+    /// Static colliders are re-read only when told: a watched transform up their chain changed
+    /// (queued by Transform itself) or Collider::Changed was called. false re-reads each of them
+    /// every sync (kept so benchmarks can show what skipping them saves).
     static inline bool skipUnchangedStatics = true;
 
     /// Bullet objects in the simulation (tests and benchmarks).
@@ -82,6 +82,8 @@ public:
     // --- for the physics components ---
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
+    /// A field of the collider (or its object's layer) was changed in place.
+    void ColliderChanged(const Collider& c);
     void AddRigidbody(Rigidbody* rb);
     void RemoveRigidbody(Rigidbody* rb);
     /// The simulated velocity of a dynamic body; false when it has none in the simulation.

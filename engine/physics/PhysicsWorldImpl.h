@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -79,29 +80,6 @@ struct ColliderSlot {
     bool refused = false;
     uint64_t syncs = 0;  // times brought up to date (tests and benchmarks)
     std::unique_ptr<Entry> entry;
-};
-
-// A static collider (static geometry, or a trigger on no moving body) as its entry was at the
-// last sync. Nothing moves these by itself, so a sync that finds the collider, its object's
-// layer and its transform chain as they were leaves it alone.
-// The transform chain is kept as each level's version: re-parenting bumps the version of the
-// transform that moved, so a changed chain shows as a changed version too.
-struct StaticWatch {
-    static constexpr int kMaxDepth = 8;  // deeper objects are re-read every sync
-    ColliderSlot* slot = nullptr;
-    bool known = false;  // false: nothing to compare with (no entry, or too deep)
-    bool isTrigger = false;
-    int depth = 0;
-    int layer = 0;
-    glm::vec3 center{0}, scale{1};
-    ColliderShape shape;
-    // The shape's own fields for the three plain collider classes (no virtual call per sync);
-    // any other class is compared through WorldShape.
-    enum class Kind : uint8_t { Other, Box, Sphere, Capsule } kind = Kind::Other;
-    glm::vec3 fields{0};
-    int direction = 0;
-    const Transform* chain[kMaxDepth] = {};
-    uint32_t versions[kMaxDepth] = {};
 };
 
 struct BodySlot {
@@ -189,7 +167,6 @@ struct PhysicsWorld::Impl {
     using ContactPair = physicsworld::ContactPair;
     using EventKind = physicsworld::EventKind;
     using CharacterFilter = physicsworld::CharacterFilter;
-    using StaticWatch = physicsworld::StaticWatch;
 
     explicit Impl(World& w);
     ~Impl();
@@ -211,9 +188,16 @@ struct PhysicsWorld::Impl {
     std::map<uint64_t, BodySlot> bodies;
     bool structureDirty = true;
     // The colliders split for the steady sync: those that move or may (checked every sync) and
-    // the static ones (checked against their watch). Stale while slotsDirty.
+    // the static ones (static geometry, triggers on no moving body), re-read only when told.
+    // Every transform up a static collider's chain is watched (World::TransformWatch);
+    // watchRanges maps each to its run of watchedSlots. Stale while slotsDirty.
     std::vector<ColliderSlot*> movingSlots;
-    std::vector<StaticWatch> statics;
+    std::vector<ColliderSlot*> staticSlots;
+    std::vector<ColliderSlot*> triggerSlots;  // every trigger, moving or not, in handle order
+    std::vector<ColliderSlot*> watchedSlots;
+    std::unordered_map<const Transform*, std::pair<uint32_t, uint32_t>> watchRanges;
+    // Colliders whose fields were changed in place (Collider::Changed), by key.
+    std::vector<uint64_t> changedColliders;
     bool slotsDirty = true;
     uint64_t movingEpoch = ~0ull;
     uint64_t matrixVersion = 0;
@@ -248,8 +232,7 @@ struct PhysicsWorld::Impl {
     void Sync();
     void SyncColliders();
     void SortSlots();
-    bool Unchanged(const StaticWatch& w) const;
-    static void Watch(StaticWatch& w);
+    void SyncChanged();
     void WriteBack();
 
     // ---- events (PhysicsEvents.cpp)

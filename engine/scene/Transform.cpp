@@ -46,9 +46,15 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& qIn) {
 
 Transform* Transform::parent() const { return go_->parent_ ? &go_->parent_->transform : nullptr; }
 
-void Transform::SetLocalPosition(const glm::vec3& p) { localPosition_ = p; ++version_; }
-void Transform::SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); ++version_; }
-void Transform::SetLocalScale(const glm::vec3& s) { localScale_ = s; ++version_; }
+void Transform::SetLocalPosition(const glm::vec3& p) { localPosition_ = p; Bump(); }
+void Transform::SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); Bump(); }
+void Transform::SetLocalScale(const glm::vec3& s) { localScale_ = s; Bump(); }
+void Transform::Queue() {
+    World::TransformWatch& w = go_->world().transformWatch();
+    if (watchedIn_ != w.generation || queuedIn_ == w.round) return;
+    queuedIn_ = w.round;
+    w.changed.push_back(this);
+}
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerToQuat(d)); }
 
@@ -159,7 +165,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetLocalScale(glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                                 ps.z != 0 ? ws.z / ps.z : ws.z));
     }
-    ++version_;
+    Bump();
 }
 
 int Transform::childCount() const { return static_cast<int>(go_->children_.size()); }

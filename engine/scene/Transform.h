@@ -78,6 +78,10 @@ public:
     /// Bumped on every change of this transform's local pose (not its parents').
     uint32_t version() const { return version_; }
 
+    /// Queues this transform in its world's watch list on every later change (see
+    /// World::TransformWatch); a new generation there ends the watch.
+    void Watch(uint64_t generation) const { watchedIn_ = generation; }
+
     /// Conversions between the Euler convention and quaternions.
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
@@ -94,6 +98,14 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint32_t version_ = 0;
+    mutable uint64_t watchedIn_ = 0;
+    uint64_t queuedIn_ = 0;
+    // Every change of the local pose or the parent goes through here.
+    void Bump() {
+        ++version_;
+        if (watchedIn_ != 0) Queue();
+    }
+    void Queue();
 
     // The cache: valid while version_, the parent and the parent's stamp are those it was
     // built from. A stamp names one computed matrix (0: none yet), so a parent's recomputation

@@ -154,7 +154,19 @@ public:
     void ReparentInternal(GameObject* go, GameObject* newParent);
     void SetSiblingIndexInternal(GameObject* go, int index);
 
+    /// Transforms one service watches (the physics world: every level above a static collider).
+    /// A watched transform that changes its pose or parent queues itself here once per round, so
+    /// the watcher's work follows what changed rather than what exists. Re-marking starts a new
+    /// generation, which unwatches every earlier mark at once.
+    struct TransformWatch {
+        uint64_t generation = 1;
+        uint64_t round = 1;
+        std::vector<Transform*> changed;
+    };
+    TransformWatch& transformWatch() { return transformWatch_; }
+
 private:
+    TransformWatch transformWatch_;
     int RoutineCount(RoutineOwner owner) const override;
     void AddRoutineCount(RoutineOwner owner, int delta) override;
     std::string RoutineOwnerName(RoutineOwner owner) const override;

@@ -50,7 +50,10 @@ void MLSnailController::OnEnable() {
     killing_ = false;
     caught_ = nullptr;
     SetTarget(targetFirst.get());
-    if (engine::CapsuleCollider* body = capsuleCollider.get()) body->isTrigger = false;
+    if (engine::CapsuleCollider* body = capsuleCollider.get()) {
+        body->isTrigger = false;
+        body->Changed();
+    }
     IdleSnail();
 }
 
@@ -201,7 +204,10 @@ engine::Routine MLSnailController::IeEndGame() {
         if (SetCamControl* look = pm->setCamControl.get()) look->tempCamTarget = glm::vec3(0);
     if (GamePlayUI* hud = CurrentHud()) SetActive(hud->panelNotClick, true);
     ReleaseHudStick();
-    if (engine::CapsuleCollider* body = capsuleCollider.get()) body->isTrigger = true;
+    if (engine::CapsuleCollider* body = capsuleCollider.get()) {
+        body->isTrigger = true;
+        body->Changed();
+    }
     co_await WaitForSeconds(kLungeDelay);
 
     pm = caught_.get();

@@ -73,6 +73,7 @@ TEST_F(ColliderFieldsTest, ADegenerateColliderAtRunTimeIsLeftOutWithOneErrorAndT
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers));
 
     box->size = {2, 2, 1};
+    box->Changed();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
     EXPECT_EQ(hit.gameObject()->name, "Plank");

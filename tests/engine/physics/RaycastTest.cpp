@@ -67,6 +67,7 @@ TEST_F(RaycastTest, SeesCollidersMovedRotatedOrSwitchedSinceTheLastStep) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
     box->SetEnabled(true);
     box->size = {4, 4, 2};  // a field changed in place
+    box->Changed();
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
     EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
     box->gameObject()->SetActive(false);

@@ -173,11 +173,13 @@ TEST_F(TriggerTest, ASolidColliderTurnedIntoATriggerStartsReporting) {
     StepFrames(2);
     EXPECT_TRUE(Recorder::Events().empty());
     body->isTrigger = true;
+    body->Changed();
     StepFrames(1);
     EXPECT_EQ(Of("Body"), (std::vector<std::string>{"Enter:Mover"}));
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, 10, 1 << interactive, hit)) << "no longer solid";
     body->isTrigger = false;
+    body->Changed();
     StepFrames(1);
     EXPECT_EQ(Of("Body"), (std::vector<std::string>{"Enter:Mover", "Exit:Mover"}));
 }
