@@ -179,41 +179,40 @@ float FontAtlas::Kern(uint32_t a, uint32_t b) const {
            kernScale_;
 }
 
+namespace {
+
+// Decodes the codepoint at s[i] and moves i past it; a broken sequence reads as U+FFFD and
+// moves one byte.
+uint32_t NextCodepoint(std::string_view s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    const int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+        ++i;
+        return kReplacement;
+    }
+    uint32_t cp = extra == 1 ? (c & 0x1Fu) : extra == 2 ? (c & 0x0Fu) : (c & 0x07u);
+    for (int k = 1; k <= extra; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((cc >> 6) != 0x2) {
+            ++i;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (cc & 0x3Fu);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+}  // namespace
+
 std::vector<uint32_t> FontAtlas::DecodeUtf8(std::string_view s) {
     std::vector<uint32_t> out;
     out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        const int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        uint32_t cp = extra == 1 ? (c & 0x1Fu) : extra == 2 ? (c & 0x0Fu) : (c & 0x07u);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc >> 6) != 0x2) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3Fu);
-        }
-        if (!ok) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
+    for (size_t i = 0; i < s.size();) out.push_back(NextCodepoint(s, i));
     return out;
 }
 
@@ -222,7 +221,8 @@ float FontAtlas::MeasureLine(std::string_view line, float size) const {
     const float scale = size / kBakeSize;
     float pen = 0;
     uint32_t prev = 0;
-    for (uint32_t cp : DecodeUtf8(line)) {
+    for (size_t i = 0; i < line.size();) {
+        const uint32_t cp = NextCodepoint(line, i);
         if (cp == '\n') break;
         const Glyph* g = Find(cp);
         if (!g) continue;
@@ -234,15 +234,20 @@ float FontAtlas::MeasureLine(std::string_view line, float size) const {
 }
 
 glm::vec2 FontAtlas::Measure(std::string_view text, float size, float lineSpacing) const {
-    std::vector<std::string> lines = BreakLines(text, size, 0);
     float w = 0;
-    for (const std::string& l : lines) w = std::max(w, MeasureLine(l, size));
-    const float h = lines.empty() ? 0 : size + static_cast<float>(lines.size() - 1) * size * lineSpacing;
+    size_t count = 0;
+    ForEachLine(text, size, 0, [&](std::string_view l) {
+        w = std::max(w, MeasureLine(l, size));
+        ++count;
+    });
+    const float h = count == 0 ? 0 : size + static_cast<float>(count - 1) * size * lineSpacing;
     return {w, h};
 }
 
-std::vector<std::string> FontAtlas::BreakLines(std::string_view text, float size, float maxWidth) const {
-    std::vector<std::string> lines;
+// Lines are views into the text: a wrapped line is the run of the paragraph from its first
+// word to its last, spaces between them as written, so nothing is copied.
+template <class Fn>
+void FontAtlas::ForEachLine(std::string_view text, float size, float maxWidth, Fn&& fn) const {
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
@@ -250,54 +255,68 @@ std::vector<std::string> FontAtlas::BreakLines(std::string_view text, float size
         std::string_view para = text.substr(start, end - start);
         if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
         if (maxWidth <= 0 || MeasureLine(para, size) <= maxWidth) {
-            lines.emplace_back(para);
+            fn(para);
         } else {
-            // Greedy word wrap; a word wider than the box stays whole on its own line.
-            std::string current;
+            // Greedy word wrap; a word wider than the box stays whole on its own line. A line
+            // that is still empty starts at the next word (leading spaces drop).
+            size_t lineStart = 0, lineEnd = 0;
             size_t i = 0;
             while (i < para.size()) {
                 size_t j = para.find(' ', i);
                 if (j == std::string_view::npos) j = para.size();
-                std::string_view word = para.substr(i, j - i);
-                std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
-                if (!current.empty() && MeasureLine(candidate, size) > maxWidth) {
-                    lines.push_back(current);
-                    current = std::string(word);
+                const bool empty = lineEnd == lineStart;
+                const size_t candidateStart = empty ? i : lineStart;
+                if (!empty && MeasureLine(para.substr(candidateStart, j - candidateStart), size) > maxWidth) {
+                    fn(para.substr(lineStart, lineEnd - lineStart));
+                    lineStart = i;
                 } else {
-                    current = std::move(candidate);
+                    lineStart = candidateStart;
                 }
+                lineEnd = j;
                 i = j + 1;
             }
-            lines.push_back(current);
+            fn(para.substr(lineStart, lineEnd - lineStart));
         }
         start = end + 1;
     }
+}
+
+std::vector<std::string> FontAtlas::BreakLines(std::string_view text, float size, float maxWidth) const {
+    std::vector<std::string> lines;
+    ForEachLine(text, size, maxWidth, [&](std::string_view l) { lines.emplace_back(l); });
     return lines;
 }
 
 std::vector<FontAtlas::Quad> FontAtlas::Layout(std::string_view text, const LayoutOptions& o) const {
     std::vector<Quad> quads;
-    if (!loaded() || !(o.size > 0) || !std::isfinite(o.size)) return quads;
+    Layout(text, o, quads);
+    return quads;
+}
+
+void FontAtlas::Layout(std::string_view text, const LayoutOptions& o, std::vector<Quad>& quads) const {
+    quads.clear();
+    if (!loaded() || !(o.size > 0) || !std::isfinite(o.size)) return;
     const float maxWidth = o.wrap ? o.boxSize.x : 0;
-    std::vector<std::string> lines = BreakLines(text, o.size, maxWidth);
-    std::vector<float> widths;
+    // Two passes over the lines (block size, then glyphs) instead of keeping them.
     float blockWidth = 0;
-    for (const std::string& l : lines) {
-        widths.push_back(MeasureLine(l, o.size));
-        blockWidth = std::max(blockWidth, widths.back());
-    }
+    size_t lineCount = 0;
+    ForEachLine(text, o.size, maxWidth, [&](std::string_view l) {
+        blockWidth = std::max(blockWidth, MeasureLine(l, o.size));
+        ++lineCount;
+    });
     const float step = o.size * o.lineSpacing;
-    const float blockHeight = o.size + static_cast<float>(lines.size() - 1) * step;
+    const float blockHeight = o.size + static_cast<float>(lineCount - 1) * step;
     const float left = o.boxMin.x + (o.boxSize.x - blockWidth) * o.anchor.x;
     const float top = o.boxMin.y + o.boxSize.y - (o.boxSize.y - blockHeight) * (1.0f - o.anchor.y);
     const float scale = o.size / kBakeSize;
 
-    for (size_t li = 0; li < lines.size(); ++li) {
-        float pen = left + (blockWidth - widths[li]) * o.lineAlign;
+    size_t li = 0;
+    ForEachLine(text, o.size, maxWidth, [&](std::string_view line) {
+        float pen = left + (blockWidth - MeasureLine(line, o.size)) * o.lineAlign;
         const float baseline = top - static_cast<float>(li) * step - ascentFraction_ * o.size;
         uint32_t prev = 0;
-        for (uint32_t cp : DecodeUtf8(lines[li])) {
-            const Glyph* g = Find(cp);
+        for (size_t i = 0; i < line.size();) {
+            const Glyph* g = Find(NextCodepoint(line, i));
             if (!g) continue;
             if (prev) pen += Kern(prev, g->codepoint) * scale;
             if (g->max.x > g->min.x && g->max.y > g->min.y)
@@ -307,8 +326,8 @@ std::vector<FontAtlas::Quad> FontAtlas::Layout(std::string_view text, const Layo
             pen += g->advance * scale;
             prev = g->codepoint;
         }
-    }
-    return quads;
+        ++li;
+    });
 }
 
 }  // namespace engine

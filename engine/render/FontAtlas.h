@@ -89,11 +89,16 @@ public:
     std::vector<std::string> BreakLines(std::string_view text, float size, float maxWidth) const;
     /// The glyph quads of a text placed as the options say (spaces make no quad).
     std::vector<Quad> Layout(std::string_view text, const LayoutOptions& options) const;
+    /// The same into `out` (emptied first): no heap once `out` has held a text this long.
+    void Layout(std::string_view text, const LayoutOptions& options, std::vector<Quad>& out) const;
 
     /// Decodes UTF-8; a broken sequence reads as U+FFFD and decoding resumes at the next byte.
     static std::vector<uint32_t> DecodeUtf8(std::string_view text);
 
 private:
+    // Calls fn(line) for each line BreakLines would return, as views into `text`.
+    template <class Fn>
+    void ForEachLine(std::string_view text, float size, float maxWidth, Fn&& fn) const;
     float Kern(uint32_t a, uint32_t b) const;
 
     struct FontInfo;

@@ -89,24 +89,49 @@ UiRect Image::DrawRect() const {
 }
 
 std::vector<glm::vec2> Image::FillFan() const {
-    if (imageType != Type::Filled) return {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    return FillFanFor(fillMethod, fillOrigin, fillClockwise, fillAmount_);
+    glm::vec2 fan[kMaxFanPoints];
+    const int n = FillFan(fan);
+    return {fan, fan + n};
 }
 
 std::vector<glm::vec2> Image::FillFanFor(FillMethod method, int origin, bool clockwise, float amount) {
+    glm::vec2 fan[kMaxFanPoints];
+    const int n = FillFanFor(method, origin, clockwise, amount, fan);
+    return {fan, fan + n};
+}
+
+int Image::FillFan(glm::vec2 (&out)[kMaxFanPoints]) const {
+    if (imageType != Type::Filled) {
+        out[0] = {0, 0};
+        out[1] = {0, 1};
+        out[2] = {1, 1};
+        out[3] = {1, 0};
+        return 4;
+    }
+    return FillFanFor(fillMethod, fillOrigin, fillClockwise, fillAmount_, out);
+}
+
+int Image::FillFanFor(FillMethod method, int origin, bool clockwise, float amount, glm::vec2 (&out)[kMaxFanPoints]) {
     amount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
-    if (amount <= 0.0f) return {};
+    if (amount <= 0.0f) return 0;
     if (origin < 0 || origin >= OriginCount(method)) origin = 0;
 
     if (method == FillMethod::Horizontal) {
         float x0 = origin == 0 ? 0.0f : 1.0f - amount, x1 = origin == 0 ? amount : 1.0f;
-        return {{x0, 0}, {x0, 1}, {x1, 1}, {x1, 0}};
+        out[0] = {x0, 0};
+        out[1] = {x0, 1};
+        out[2] = {x1, 1};
+        out[3] = {x1, 0};
+        return 4;
     }
     if (method == FillMethod::Vertical) {
         float y0 = origin == 0 ? 0.0f : 1.0f - amount, y1 = origin == 0 ? amount : 1.0f;
-        return {{0, y0}, {0, y1}, {1, y1}, {1, y0}};
+        out[0] = {0, y0};
+        out[1] = {0, y1};
+        out[2] = {1, y1};
+        out[3] = {1, y0};
+        return 4;
     }
-
     // Radial: a centre, the range swept and the direction in the middle of that range.
     glm::vec2 centre;
     float range, mid;
@@ -133,23 +158,26 @@ std::vector<glm::vec2> Image::FillFanFor(FillMethod method, int origin, bool clo
     float start = mid - sign * range * 0.5f;
     float sweep = range * amount;
 
-    std::vector<glm::vec2> fan{centre, ExitPoint(centre, start)};
+    int n = 0;
+    out[n++] = centre;
+    out[n++] = ExitPoint(centre, start);
     struct Corner {
         float along;
         glm::vec2 p;
     };
-    std::vector<Corner> inside;
+    Corner inside[4];
+    int insideCount = 0;
     for (glm::vec2 k : {glm::vec2(0, 0), glm::vec2(0, 1), glm::vec2(1, 1), glm::vec2(1, 0)}) {
         glm::vec2 d = k - centre;
         if (std::abs(d.x) < 1e-6f && std::abs(d.y) < 1e-6f) continue;
         float deg = std::atan2(d.y, d.x) * 180.0f / kPi;
         float along = Wrap360(sign * (deg - start));
-        if (along > 1e-3f && along < sweep - 1e-3f) inside.push_back({along, k});
+        if (along > 1e-3f && along < sweep - 1e-3f) inside[insideCount++] = {along, k};
     }
-    std::sort(inside.begin(), inside.end(), [](const Corner& a, const Corner& b) { return a.along < b.along; });
-    for (const Corner& c : inside) fan.push_back(c.p);
-    fan.push_back(ExitPoint(centre, start + sign * sweep));
-    return fan;
+    std::sort(inside, inside + insideCount, [](const Corner& a, const Corner& b) { return a.along < b.along; });
+    for (int i = 0; i < insideCount; ++i) out[n++] = inside[i].p;
+    out[n++] = ExitPoint(centre, start + sign * sweep);
+    return n;
 }
 
 }  // namespace engine

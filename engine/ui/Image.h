@@ -68,6 +68,11 @@ public:
     std::vector<glm::vec2> FillFan() const;
     /// The fan of any fill, for drawing and tools.
     static std::vector<glm::vec2> FillFanFor(FillMethod method, int origin, bool clockwise, float amount);
+    /// Most points a fan has (centre, two edge exits and the four corners).
+    static constexpr int kMaxFanPoints = 7;
+    /// The same fans into a fixed array, for the per-frame draw; returns the point count.
+    int FillFan(glm::vec2 (&out)[kMaxFanPoints]) const;
+    static int FillFanFor(FillMethod method, int origin, bool clockwise, float amount, glm::vec2 (&out)[kMaxFanPoints]);
 
 private:
     float fillAmount_ = 1.0f;

@@ -181,7 +181,8 @@ bool UiDrawList::AppendText(const Text& text, const UiRect& box, const FontAtlas
     o.anchor = AlignmentAnchor(text.alignment);
     o.lineAlign = o.anchor.x;
     o.wrap = true;
-    for (const FontAtlas::Quad& q : font->Layout(text.text(), o))
+    font->Layout(text.text(), o, quads_);
+    for (const FontAtlas::Quad& q : quads_)
         AppendQuad(q.min, q.max, {q.uv.x, q.uv.y}, {q.uv.z, q.uv.w}, scratch_);
     return true;
 }
@@ -220,9 +221,10 @@ bool UiDrawList::AppendImage(const Image& image) {
         if (r.size().x <= 0 || r.size().y <= 0) return false;
         AppendTiled(r, native, uv, scratch_);
     } else {
-        const std::vector<glm::vec2> fan = image.FillFan();
+        glm::vec2 fan[Image::kMaxFanPoints];
+        const int points = image.FillFan(fan);
         const glm::vec2 size = r.size();
-        for (size_t i = 1; i + 1 < fan.size(); ++i)
+        for (int i = 1; i + 1 < points; ++i)
             for (const glm::vec2& p : {fan[0], fan[i], fan[i + 1]})
                 scratch_.push_back({r.min + p * size, Lerp({uv.x, uv.y}, {uv.z, uv.w}, p)});
     }
@@ -249,7 +251,8 @@ void UiDrawList::AddText(std::string_view text, const UiRect& box, float size, g
     o.lineAlign = anchor.x;
     o.wrap = true;
     scratch_.clear();
-    for (const FontAtlas::Quad& q : font->Layout(text, o)) AppendQuad(q.min, q.max, {q.uv.x, q.uv.y}, {q.uv.z, q.uv.w}, scratch_);
+    font->Layout(text, o, quads_);
+    for (const FontAtlas::Quad& q : quads_) AppendQuad(q.min, q.max, {q.uv.x, q.uv.y}, {q.uv.z, q.uv.w}, scratch_);
     Emit(UiBatch::Source::Font, nullptr, {}, scratch_, color);
 }
 

@@ -22,6 +22,7 @@
 #include "engine/scene/Color.h"
 #include "engine/scene/Handle.h"
 #include "engine/render/CanvasDraw.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -97,6 +98,7 @@ private:
     std::vector<UiBatch> batches_;
     std::vector<UiElementDraw> elements_;
     std::vector<UiCorner> scratch_;
+    std::vector<FontAtlas::Quad> quads_;
     // Reused by every build.
     std::vector<Item> items_;
     std::vector<std::unique_ptr<std::vector<int>>> groups_;

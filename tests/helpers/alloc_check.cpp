@@ -5,13 +5,16 @@
 // counted: malloc, calloc and realloc, so operator new and the C libraries alike.
 // The render backend is the null one (headless), or with --gl the GL one drawing 1280x720 into
 // a hidden window (needs a display: run it under `xvfb-run -a`; exits 77 without one). The GL
-// driver's own allocations on the main thread count too; the buffer swap is not part of the
-// world's frame and is left out.
+// driver's own allocations on the main thread are counted and listed apart: a site reached
+// through the GL driver before any of the game's code (Mesa's software rasteriser bins each
+// draw into fresh blocks, whatever the game does) is the driver's; the buffer swap is not part
+// of the world's frame and is left out.
 // Prints allocations per frame and each call site that allocated, with its stack; exits 0 when
-// the steady frame allocates nothing, 1 otherwise (2 when the game cannot start).
+// the game's own steady frame allocates nothing, 1 otherwise (2 when the game cannot start).
 //   alloc_check [--gl] [frames]   (default 300 frames per chapter)
 #include <SDL.h>
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 
 #include <algorithm>
@@ -37,7 +40,25 @@ struct Site {
     void* frames[kDepth];
     int depth = 0;
     long count = 0;
+    bool driver = false;
 };
+
+// True when, walking out from the allocation, a GL driver library comes before the game's
+// own code (the driver's calls into X11 and the C runtimes are the driver's too).
+bool InDriver(const Site& s) {
+    for (int f = 2; f < s.depth; ++f) {
+        Dl_info info{};
+        if (!dladdr(s.frames[f], &info) || !info.dli_fname) return false;
+        const char* name = std::strrchr(info.dli_fname, '/');
+        name = name ? name + 1 : info.dli_fname;
+        if (std::strstr(name, "_dri.so") || std::strncmp(name, "libGL", 5) == 0 ||
+            std::strncmp(name, "libgallium", 10) == 0 || std::strncmp(name, "libLLVM", 7) == 0 ||
+            std::strncmp(name, "libglapi", 8) == 0)
+            return true;
+        if (std::strncmp(name, "libshiverhall", 13) == 0 || std::strcmp(name, "alloc_check") == 0) return false;
+    }
+    return false;
+}
 
 thread_local bool tCounting = false;
 thread_local bool tInside = false;
@@ -191,14 +212,26 @@ int main(int argc, char** argv) {
         home.session.reset();
     }
     // Call sites, busiest first; a stack's first two frames are this file's.
-    std::sort(gSites, gSites + gSiteCount, [](const Site& a, const Site& b) { return a.count > b.count; });
+    long driver = 0;
+    for (int i = 0; i < gSiteCount; ++i)
+        if ((gSites[i].driver = InDriver(gSites[i]))) driver += gSites[i].count;
+    std::sort(gSites, gSites + gSiteCount, [](const Site& a, const Site& b) {
+        return a.driver != b.driver ? b.driver : a.count > b.count;
+    });
     for (int i = 0; i < gSiteCount; ++i) {
-        std::printf("\nsite %d: %ld allocations\n", i + 1, gSites[i].count);
+        std::printf("\nsite %d%s: %ld allocations\n", i + 1, gSites[i].driver ? " (GL driver)" : "", gSites[i].count);
         char** names = backtrace_symbols(gSites[i].frames, gSites[i].depth);
         for (int f = 2; names && f < gSites[i].depth; ++f) std::printf("    %s\n", Describe(names[f]).c_str());
         std::free(names);
     }
+    // Unlisted sites cannot be told apart: they count as the game's.
     if (gUnrecorded) std::printf("(%ld allocations at further sites not listed)\n", gUnrecorded);
-    std::printf("alloc_check: %s backend: %s\n", gl ? "GL" : "null", total == 0 ? "the steady frame allocates nothing" : "the steady frame allocates");
-    return total == 0 ? 0 : 1;
+    const long own = total - driver;
+    if (gl)
+        std::printf("alloc_check: GL driver: %ld allocations inside the driver in %d frames (%.2f per frame)\n", driver,
+                    frames * 3, static_cast<double>(driver) / (frames * 3));
+    std::printf("alloc_check: %s backend: %s\n", gl ? "GL" : "null",
+                own == 0 ? (gl ? "the game's steady frame allocates nothing" : "the steady frame allocates nothing")
+                         : "the steady frame allocates");
+    return own == 0 ? 0 : 1;
 }

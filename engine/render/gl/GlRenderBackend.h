@@ -226,6 +226,7 @@ private:
     std::vector<float> streamData_;
     std::vector<TransparentOp> transparentOps_;
     std::vector<UiCorner> corners_;
+    std::vector<FontAtlas::Quad> textQuads_;
     uint32_t highlightInstances_ = 0;  // first instance of the highlight pass
     uint32_t lateFirst_ = 0, lateCount_ = 0;  // streamed vertices of late texts
 };

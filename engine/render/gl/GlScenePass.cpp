@@ -178,7 +178,8 @@ void GlRenderBackend::AppendText(const TextDraw& d) {
     o.lineSpacing = d.lineSpacing;
     o.anchor = AnchorPoint(d.anchor);
     o.lineAlign = static_cast<float>(static_cast<int>(d.alignment)) * 0.5f;
-    for (const FontAtlas::Quad& q : font_.Layout(d.text, o)) {
+    font_.Layout(d.text, o, textQuads_);
+    for (const FontAtlas::Quad& q : textQuads_) {
         const glm::vec3 p00(d.localToWorld * glm::vec4(q.min.x, q.min.y, 0, 1));
         const glm::vec3 p01(d.localToWorld * glm::vec4(q.min.x, q.max.y, 0, 1));
         const glm::vec3 p11(d.localToWorld * glm::vec4(q.max.x, q.max.y, 0, 1));
@@ -208,8 +209,12 @@ int GlRenderBackend::PushInstance(const glm::mat4& model, const Bounds& world) {
 void GlRenderBackend::UploadInstances() {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const size_t instanceBytes = instanceData_.size() * sizeof(float);
-    if (instanceBytes > instanceCapacity_) instanceCapacity_ = std::max<size_t>(instanceBytes * 2, 64 * 1024);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    // Storage is made only when the data outgrows it (the driver allocates on every
+    // glBufferData); a steady frame rewrites it in place.
+    if (instanceBytes > instanceCapacity_) {
+        instanceCapacity_ = std::max<size_t>(instanceBytes * 2, 64 * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
     if (instanceBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes), instanceData_.data());
     if (!streamData_.empty()) UploadStream(stream3d_, streamData_);
 }
@@ -232,10 +237,13 @@ void GlRenderBackend::PointInstances(const MeshGpu& mesh, uint32_t firstInstance
 void GlRenderBackend::UploadStream(StreamGpu& stream, const std::vector<float>& data) {
     glBindBuffer(GL_ARRAY_BUFFER, stream.vbo);
     const size_t bytes = data.size() * sizeof(float);
-    // Orphan the old storage so the driver need not wait for last frame's draws.
+    // Grown to a high-water mark, then rewritten in place: re-creating the storage each frame
+    // costs a driver allocation per upload.
     const size_t capacity = std::max<size_t>(bytes, 64 * 1024);
-    if (capacity > stream.capacity) stream.capacity = capacity * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.capacity), nullptr, GL_STREAM_DRAW);
+    if (capacity > stream.capacity) {
+        stream.capacity = capacity * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.capacity), nullptr, GL_STREAM_DRAW);
+    }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/render/FontAtlas.h"
 #include "support/ScopedEnv.h"
@@ -75,6 +76,46 @@ TEST_F(FontAtlasTest, BreakLinesWrapsBetweenWords) {
     EXPECT_EQ(lines[2], "the hall") << "a paragraph that fits stays whole";
     // A word wider than the box keeps its own line rather than being cut.
     EXPECT_EQ(font_.BreakLines("unbreakable", 20, 5).size(), 1u);
+}
+
+// Wrapped lines keep the spaces between their words as written; a line starts at its first
+// word (spaces that would lead it drop); a paragraph's last space and its '\r' are not kept.
+TEST_F(FontAtlasTest, BreakLinesKeepsInnerSpacesAndDropsLeadingOnes) {
+    const float width = font_.MeasureLine("they never", 20) + 2.5f * font_.MeasureLine(" ", 20);
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"they  never left", {"they  never", "left"}},
+        {"  they never left", {"they never", "left"}},
+        {"they never  left", {"they never ", "left"}},
+        {"they never left \r\nhall", {"they never", "left", "hall"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(font_.BreakLines(c.text, 20, width), c.lines) << c.text;
+}
+
+// Drawing every frame lays out into a kept buffer: the same quads as a fresh layout, and no
+// growth once the buffer has held the text.
+TEST_F(FontAtlasTest, LayoutIntoAReusedBufferMatchesAFreshOne) {
+    FontAtlas::LayoutOptions o;
+    o.size = 24;
+    o.boxSize = {font_.MeasureLine("the lights", 24) + 1, 200};
+    o.wrap = true;
+    o.lineAlign = 0.5f;
+    const std::string text = "the lights went out\nin caf\xc3\xa9 hall";
+    const auto fresh = font_.Layout(text, o);
+    std::vector<FontAtlas::Quad> kept{{{9, 9}, {9, 9}, {}}};  // stale contents are replaced
+    font_.Layout(text, o, kept);
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].min, fresh[i].min);
+        EXPECT_EQ(kept[i].max, fresh[i].max);
+        EXPECT_EQ(kept[i].uv, fresh[i].uv);
+    }
+    const auto* storage = kept.data();
+    font_.Layout(text, o, kept);
+    EXPECT_EQ(kept.data(), storage);
 }
 
 TEST_F(FontAtlasTest, LayoutPlacesTheBlockByItsAnchor) {
