@@ -27,5 +27,5 @@ if [ "$preset" != asan ] && [ "${SHIVERHALL_SKIP_ASAN:-0}" != 1 ]; then
   # The GL pixel check and the window screenshot load the system's GL and D-Bus libraries,
   # whose own leaks LeakSanitizer reports; alloc_check counts heap allocations by replacing the
   # allocator, which ASan already does.
-  ctest --preset asan -E '^(render_check|window_screenshot|alloc_check)$'
+  ctest --preset asan -E '^(render_check|window_screenshot|alloc_check|alloc_check_gl)$'
 fi
