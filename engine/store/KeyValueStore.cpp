@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Debug.h"
+#include "engine/base/Portable.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -761,8 +761,8 @@ bool KeyValueStore::Write(std::string_view key, Value value) {
         // Bits, not ==: -0.0 must replace 0.0.
         const bool same = std::holds_alternative<int>(value)
                               ? std::get<int>(value) == std::get<int>(it->second)
-                              : std::bit_cast<std::uint32_t>(std::get<float>(value)) ==
-                                    std::bit_cast<std::uint32_t>(std::get<float>(it->second));
+                              : BitCast<std::uint32_t>(std::get<float>(value)) ==
+                                    BitCast<std::uint32_t>(std::get<float>(it->second));
         if (same) return Settled(key);
     }
     if (it != cache_.end())
