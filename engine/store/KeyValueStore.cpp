@@ -1,6 +1,9 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <sqlite3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <array>
 #include <cmath>
@@ -853,6 +856,11 @@ bool KeyValueStore::Flush() {
     pending_.clear();
     clearPending_ = false;
     if (marked_) ++markCommits_;
+#ifdef __EMSCRIPTEN__
+    // In the browser the file is in memory until the page copies it to IndexedDB: a committed
+    // write asks for that copy at once, so a closed tab keeps what was acknowledged.
+    EM_ASM({ if (Module.saveStore) Module.saveStore(); });
+#endif
     return true;
 }
 

@@ -98,13 +98,15 @@ try {
 
   // The chapter start and the settings are in the store now; a reload reads them back.
   await page.evaluate(() => new Promise(r => { Module.saveStore(); setTimeout(r, 500); }));
-  const stored = await page.evaluate(() => FS.readdir('/data/shiverhall').join(','));
+  // The store's bytes (database and its log) must all come back from IndexedDB.
+  const storeBytes = () => page.evaluate(() => ['progress.db', 'progress.db-wal'].reduce((n, f) => {
+    try { return n + FS.stat('/data/shiverhall/' + f).size; } catch { return n; }
+  }, 0));
+  const before = await storeBytes();
   await page.reload();
   await waitFor('the home screen comes back after a reload', s => /Home/.test(s.screens ?? ''), 30000);
-  const kept = await page.evaluate(() => {
-    try { return FS.stat('/data/shiverhall/progress.db').size; } catch { return 0; }
-  });
-  check(kept > 0, 'a reload keeps the progress store', `${stored}; progress.db ${kept} bytes`);
+  const after = await storeBytes();
+  check(before > 0 && after >= before, 'a reload keeps the progress store', `${before} bytes before, ${after} after`);
   check(errors.length === 0, 'no page error', errors.slice(0, 5).join(' | '));
 } catch (e) {
   check(false, 'the browser test ran', e.stack ?? String(e));
