@@ -107,6 +107,10 @@ try {
   await waitFor('the home screen comes back after a reload', s => /Home/.test(s.screens ?? ''), 30000);
   const after = await storeBytes();
   check(before > 0 && after >= before, 'a reload keeps the progress store', `${before} bytes before, ${after} after`);
+  // Upright, the page asks to be turned.
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: false });
+  const turn = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+  check(turn === 'flex', 'an upright phone is asked to turn', `#turn ${turn}`);
   check(errors.length === 0, 'no page error', errors.slice(0, 5).join(' | '));
 } catch (e) {
   check(false, 'the browser test ran', e.stack ?? String(e));
