@@ -10,7 +10,7 @@ import puppeteer from 'puppeteer-core';
 
 const root = path.resolve(process.argv[2] ?? '.');
 const chromium = process.argv[3] ?? process.env.SHIVERHALL_CHROMIUM ?? '/usr/bin/chromium';
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
+const types = { '.webmanifest': 'application/manifest+json', '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
 
 const server = createServer(async (req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -107,6 +107,22 @@ try {
   await waitFor('the home screen comes back after a reload', s => /Home/.test(s.screens ?? ''), 30000);
   const after = await storeBytes();
   check(before > 0 && after >= before, 'a reload keeps the progress store', `${before} bytes before, ${after} after`);
+  // After the first visit the game starts without the network, from the service worker's copy.
+  const worker = await page.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then(r => !!r.active), new Promise(r => setTimeout(() => r(false), 15000))]));
+  check(worker, 'the service worker is active');
+  // Its copy is made on install; give it the moment the files take to land in the cache.
+  await page.waitForFunction(async () => {
+    const names = await caches.keys();
+    for (const n of names) if ((await (await caches.open(n)).keys()).length >= 5) return true;
+    return false;
+  }, { timeout: 15000 }).catch(() => {});
+  await page.setOfflineMode(true);
+  await page.reload();
+  const offline = await waitFor('the game starts offline', s => /Home/.test(s.screens ?? ''), 30000);
+  if (offline) check(true, 'the game starts offline');
+  await page.setOfflineMode(false);
+
   // Upright, the page asks to be turned.
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: false });
   const turn = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
