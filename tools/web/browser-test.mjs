@@ -79,6 +79,11 @@ try {
   if (play) {
     check(true, 'PLAY by a tap starts chapter 1', `scene ${play.scene}`);
     await sleep(1500);
+    // A figure, not a check: the frame rate in chapter 1 on this machine.
+    const f0 = await probe(), t1 = Date.now();
+    await sleep(2000);
+    const f1 = await probe();
+    console.log(`figure: chapter 1 at ${((f1.frame - f0.frame) * 1000 / (Date.now() - t1)).toFixed(1)} frames per second`);
     const before = await probe();
     await drag(150, 280, 0, -70, 1500);
     const after = await probe();
