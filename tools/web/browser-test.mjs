@@ -128,6 +128,19 @@ try {
   if (offline) check(true, 'the game starts offline');
   await page.setOfflineMode(false);
 
+  // A hidden tab (another app in front) pauses the game; shown again, it goes on.
+  const setHidden = hidden => page.evaluate(h => {
+    Object.defineProperty(document, 'hidden', { get: () => h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { get: () => (h ? 'hidden' : 'visible'), configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenState = await waitFor('a hidden tab pauses the game', s => s.paused === true, 5000);
+  if (hiddenState) check(true, 'a hidden tab pauses the game');
+  await setHidden(false);
+  const shownState = await waitFor('a shown tab goes on', s => s.paused === false, 5000);
+  if (shownState) check(true, 'a shown tab goes on');
+
   // Upright, the page asks to be turned.
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: false });
   const turn = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
