@@ -96,6 +96,20 @@ try {
     const turned = Math.acos(Math.max(-1, Math.min(1, look0.forward[0] * look1.forward[0] + look0.forward[2] * look1.forward[2]))) * 180 / Math.PI;
     check(turned > 5, 'a drag on the look pad turns the view', `${turned.toFixed(1)} degrees`);
 
+    // Two fingers at once: one on the stick, one on the look pad.
+    const both0 = await probe();
+    await touch('touchStart', [{ x: 150, y: 280, id: 1 }, { x: 620, y: 200, id: 2 }]);
+    for (let i = 1; i <= 10; i++) {
+      await sleep(30);
+      await touch('touchMove', [{ x: 150, y: 280 - 7 * i, id: 1 }, { x: 620 + 12 * i, y: 200, id: 2 }]);
+    }
+    await sleep(1000);
+    await touch('touchEnd', []);
+    const both1 = await probe();
+    const walked = Math.hypot(both1.feet[0] - both0.feet[0], both1.feet[2] - both0.feet[2]);
+    const swung = Math.acos(Math.max(-1, Math.min(1, both0.forward[0] * both1.forward[0] + both0.forward[2] * both1.forward[2]))) * 180 / Math.PI;
+    check(walked > 0.3 && swung > 5, 'the stick and the look pad work at once', `${walked.toFixed(2)} m, ${swung.toFixed(1)} degrees`);
+
     await page.keyboard.press('Escape');
     const paused = await waitFor('pause works', s => /Pause/.test(s.screens) && s.timeScale === 0, 5000);
     if (paused) check(true, 'pause works', paused.screens);
