@@ -73,6 +73,9 @@ try {
   await page.goto(url);
   const home = await waitFor('the home screen is reached', s => /Home/.test(s.screens ?? ''), 30000);
   if (home) check(true, 'the home screen is reached', `${Date.now() - t0} ms after navigation`);
+  // Pictures to look at, beside the build (not compared).
+  const shot = name => page.screenshot({ path: path.join(root, `browser-${name}.png`) });
+  await shot('home');
 
   await tap(441, 312);  // PLAY, above the banner
   const play = await waitFor('PLAY by a tap starts chapter 1', s => s.player && s.scene > 0 && !/Loading/.test(s.screens), 30000);
@@ -97,6 +100,7 @@ try {
     check(turned > 5, 'a drag on the look pad turns the view', `${turned.toFixed(1)} degrees`);
 
     // Two fingers at once: one on the stick, one on the look pad.
+    await shot('chapter1');
     const both0 = await probe();
     await touch('touchStart', [{ x: 150, y: 280, id: 1 }, { x: 620, y: 200, id: 2 }]);
     for (let i = 1; i <= 10; i++) {
