@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest; then builds the same
 # tree with AddressSanitizer (LeakSanitizer included) and UndefinedBehaviorSanitizer and runs
-# every test again there. SHIVERHALL_SKIP_ASAN=1 skips that second pass.
+# every test again there. SHIVERHALL_SKIP_ASAN=1 skips that second pass. Between the two, the
+# browser build and its test in headless Chromium (SHIVERHALL_SKIP_WEB=1 skips them).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -17,6 +18,12 @@ werror=-DSHIVERHALL_WERROR=${SHIVERHALL_WERROR:-OFF}
 cmake --preset "$preset" "$werror" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
+
+# The browser build and its touch-phone test in headless Chromium (tools/web/).
+if [ "$preset" != asan ] && [ "${SHIVERHALL_SKIP_WEB:-0}" != 1 ]; then
+  echo "== the browser build in headless Chromium =="
+  tools/web/build-and-test.sh
+fi
 
 if [ "$preset" != asan ] && [ "${SHIVERHALL_SKIP_ASAN:-0}" != 1 ]; then
   echo "== the same tests under ASan + UBSan =="

@@ -1,16 +1,17 @@
 #include "app/common/AppOptions.h"
 
-#include <charconv>
 #include <cstddef>
 #include <cstring>
+
+#include "engine/base/Portable.h"
 
 namespace app {
 namespace {
 template <class T>
 bool ParseNumber(const char* s, T& out) {
     const char* end = s + std::strlen(s);
-    auto [p, ec] = std::from_chars(s, end, out);
-    return ec == std::errc() && p == end;
+    const char* p = s;
+    return engine::ParseNumber(s, end, out, p) && p == end;
 }
 
 /// Options that stand alone and switch one setting on.

@@ -1,6 +1,9 @@
 #include "app/common/WindowRun.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +19,11 @@
 #include "app/common/SdlInput.h"
 #include "app/common/SdlWindow.h"
 #include "app/common/WindowPause.h"
+#ifdef __EMSCRIPTEN__
+#include "app/common/bot/GameView.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Transform.h"
+#endif
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/Debug.h"
@@ -31,7 +39,9 @@ namespace {
 
 constexpr int kDefaultScreenshotFrames = 30;
 constexpr int kTargetFps = 60;
+#ifndef __EMSCRIPTEN__
 constexpr Uint32 kPausedWaitMs = 100;  // a paused window still redraws now and then
+#endif
 
 double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
@@ -66,6 +76,12 @@ public:
         if (!StartSession(status)) return status;
         engine::Debug::Log(std::string("window: ") + std::to_string(options_.width) + "x" +
                            std::to_string(options_.height) + (window_.vsync() ? ", vsync" : ", no vsync"));
+#ifdef __EMSCRIPTEN__
+        // The browser calls each frame (at its display's rate); main returns and the game, on
+        // the heap, goes on until the page closes.
+        emscripten_set_main_loop_arg(&WindowGame::BrowserFrame, this, 0, 0);
+        return 0;
+#endif
         const int frames = Loop();
         if (fixedStep_ && !WriteScreenshot(frames)) return 1;
         session_.reset();
@@ -143,30 +159,68 @@ private:
 
     /// Runs frames until the window closes or the frame limit is reached; returns the frames run.
     int Loop() {
-        int frames = 0;
-        while (!quit_ && (frameLimit_ < 0 || frames < frameLimit_)) {
-            const double frameStart = Now();
-            PumpEvents();
-            if (quit_) break;
-            if (pause_.hidden()) continue;  // minimised: nothing to draw, nothing runs
-
-            // Paused but visible: drawn again, never advanced.
-            const double dt = fixedStep_ ? options_.frameTime : pause_.paused() ? 0.0 : clock_.Tick(frameStart);
-            const double workStart = Now();
-            world().Step(dt);
-            ++frames;
-            const bool last = frameLimit_ >= 0 && frames >= frameLimit_;
-            if (last && fixedStep_) break;  // the screenshot reads this frame before any swap
-            window_.Swap();
-            if (last) break;
-            if (!fixedStep_) PaceFrame(frameStart, workStart);
+        while (Frame()) {
         }
-        return frames;
+        return frames_;
     }
+
+    /// One turn of the loop; false when the loop ends.
+    bool Frame() {
+        if (quit_ || (frameLimit_ >= 0 && frames_ >= frameLimit_)) return false;
+        const double frameStart = Now();
+        PumpEvents();
+        if (quit_) return false;
+        if (pause_.hidden()) return true;  // minimised: nothing to draw, nothing runs
+
+        // Paused but visible: drawn again, never advanced.
+        const double dt = fixedStep_ ? options_.frameTime : pause_.paused() ? 0.0 : clock_.Tick(frameStart);
+        const double workStart = Now();
+        world().Step(dt);
+        ++frames_;
+        const bool last = frameLimit_ >= 0 && frames_ >= frameLimit_;
+        if (last && fixedStep_) return false;  // the screenshot reads this frame before any swap
+        window_.Swap();
+        if (last) return false;
+        if (!fixedStep_) PaceFrame(frameStart, workStart);
+        return true;
+    }
+
+#ifdef __EMSCRIPTEN__
+public:
+    /// What the page's test reads between frames: the scene, the screens shown, the player's
+    /// feet and view, the time scale.
+    std::string Probe() {
+        if (!session_) return "{}";
+        engine::World& w = world();
+        bot::GameView view(w);
+        char buf[512];
+        const auto feet = view.playerFeet();
+        const engine::Camera* cam = view.camera();
+        const glm::vec3 fwd = cam ? cam->transform()->forward() : glm::vec3(0);
+        std::snprintf(buf, sizeof buf,
+                      "{\"frame\":%d,\"scene\":%d,\"screens\":\"%s\",\"player\":%s,\"feet\":[%.3f,%.3f,%.3f],"
+                      "\"forward\":[%.4f,%.4f,%.4f],\"timeScale\":%.3f,\"paused\":%s}",
+                      frames_, w.activeSceneIndex(), view.ShownScreens().c_str(), feet ? "true" : "false",
+                      feet ? feet->x : 0.0f, feet ? feet->y : 0.0f, feet ? feet->z : 0.0f, fwd.x, fwd.y, fwd.z,
+                      w.time.timeScale, pause_.paused() ? "true" : "false");
+        return buf;
+    }
+
+private:
+    static void BrowserFrame(void* self) {
+        auto* game = static_cast<WindowGame*>(self);
+        if (!game->Frame()) {
+            emscripten_cancel_main_loop();
+            game->session_.reset();
+        }
+    }
+#endif
 
     void PumpEvents() {
         SDL_Event e;
+#ifndef __EMSCRIPTEN__
         if (pause_.paused() && SDL_WaitEventTimeout(&e, kPausedWaitMs)) Handle(e);
+#endif
         while (SDL_PollEvent(&e)) Handle(e);
     }
 
@@ -211,8 +265,11 @@ private:
         // Vsync may be refused or ignored; the loop then keeps to the target by itself.
         const int fps = FrameClock::TargetFps(world().targetFrameRate, kTargetFps, game::ComfortPrefs::FrameCap());
         if (dynamic_ && gl_ && !pause_.paused()) FollowFrameTime(fps, workStart);
+#ifndef __EMSCRIPTEN__
+        // In the browser the page's animation frames set the pace.
         const double left = FrameClock::PaceSeconds(frameStart, Now(), fps);
         if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+#endif
     }
 
     void FollowFrameTime(int fps, double workStart) {
@@ -251,10 +308,36 @@ private:
     engine::GlRenderBackend* gl_ = nullptr;
     std::unique_ptr<GameSession> session_;
     bool quit_ = false;
+    int frames_ = 0;
 };
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+namespace {
+WindowGame* browserGame = nullptr;
+}
+
+int RunWindow(const AppOptions& options) {
+    // The frames run after main has returned: the options and the game live on the heap.
+    auto* kept = new AppOptions(options);
+    // The window is the page: its size in CSS pixels (SDL scales by the device pixel ratio).
+    kept->width = std::max(1, EM_ASM_INT({ return window.innerWidth; }));
+    kept->height = std::max(1, EM_ASM_INT({ return window.innerHeight; }));
+    browserGame = new WindowGame(*kept);
+    return browserGame->Run();
+}
+}  // namespace app
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* shiverhall_probe() {
+    static std::string last;
+    last = app::browserGame ? app::browserGame->Probe() : std::string("{}");
+    return last.c_str();
+}
+
+namespace app {
+#else
 int RunWindow(const AppOptions& options) { return WindowGame(options).Run(); }
+#endif
 
 }  // namespace app

@@ -19,6 +19,31 @@
 
 namespace engine {
 
+/// Handing control from one routine frame to the next (a child starting, a finished child's
+/// parent going on) goes through the driver's loop instead of a handle returned from
+/// await_suspend: that symmetric form needs tail calls, which WebAssembly only has in some
+/// browsers. The frame posts the next handle here and suspends; the driver resumes it.
+namespace routine_detail {
+inline co::coroutine_handle<>& NextHandle() {
+    static co::coroutine_handle<> next;
+    return next;
+}
+/// Resumes h, then every frame handed on from it, until one truly waits or the chain ends.
+inline void ResumeChain(co::coroutine_handle<> h) {
+    co::coroutine_handle<>& next = NextHandle();
+    const co::coroutine_handle<> outer = std::exchange(next, {});
+    struct Restore {
+        co::coroutine_handle<>& slot;
+        co::coroutine_handle<> value;
+        ~Restore() { slot = value; }
+    } restore{next, outer};
+    while (h) {
+        h.resume();
+        h = std::exchange(next, {});
+    }
+}
+}  // namespace routine_detail
+
 class Routine {
 public:
     struct promise_type;
@@ -26,9 +51,8 @@ public:
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        co::coroutine_handle<> await_suspend(Handle h) noexcept {
-            auto next = h.promise().continuation;
-            return next ? next : co::noop_coroutine();
+        void await_suspend(Handle h) noexcept {
+            if (auto next = h.promise().continuation) routine_detail::NextHandle() = next;
         }
         void await_resume() const noexcept {}
     };
@@ -60,9 +84,9 @@ public:
 
     /// Awaiting a routine from another runs it inside the caller's task until it ends.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
-    co::coroutine_handle<> await_suspend(co::coroutine_handle<> parent) noexcept {
+    void await_suspend(co::coroutine_handle<> parent) noexcept {
         h_.promise().continuation = parent;
-        return h_;
+        routine_detail::NextHandle() = h_;
     }
     void await_resume() const {
         if (h_ && h_.promise().error) std::rethrow_exception(h_.promise().error);

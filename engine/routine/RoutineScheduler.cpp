@@ -75,7 +75,7 @@ void RoutineScheduler::Resume(Task& task) {
     stack.push_back({this, &task});
     task.running = true;
     try {
-        task.resumePoint.resume();
+        routine_detail::ResumeChain(task.resumePoint);
     } catch (...) {
         // Routine frames catch their own exceptions; this guards against a throwing awaiter.
         task.root.promise().error = std::current_exception();

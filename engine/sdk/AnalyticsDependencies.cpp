@@ -76,8 +76,7 @@ void AnalyticsDependencies::CheckAndFixDependenciesAsync(std::function<void(Depe
     std::optional<std::filesystem::path> file;
     bool haveSink = Analytics::Sink() != nullptr;
     if (const auto* lines = dynamic_cast<const JsonLinesAnalytics*>(Analytics::Sink())) file = lines->file();
-    std::lock_guard lock(mutex_);
-    workers_.emplace_back([this, file, haveSink, done = std::move(done)] {
+    auto check = [this, file, haveSink, done = std::move(done)] {
         std::string why;
         DependencyStatus status = DependencyStatus::Available;
         if (!haveSink) {
@@ -90,7 +89,13 @@ void AnalyticsDependencies::CheckAndFixDependenciesAsync(std::function<void(Depe
             if (!why.empty()) Debug::Log("analytics: " + why);
             if (done) done(status);
         });
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    check();  // no threads in the browser; the answer still arrives on a later frame
+#else
+    std::lock_guard lock(mutex_);
+    workers_.emplace_back(std::move(check));
+#endif
 }
 
 }  // namespace engine

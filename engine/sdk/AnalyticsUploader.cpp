@@ -93,6 +93,11 @@ AnalyticsUploader::AnalyticsUploader(AnalyticsUploaderOptions options) : options
 }
 
 std::shared_ptr<AnalyticsUploader> AnalyticsUploader::Create(AnalyticsUploaderOptions options, std::string& whyNot) {
+#ifdef __EMSCRIPTEN__
+    // Its worker blocks on HTTP, which the browser build cannot do: events stay in the local file.
+    whyNot = "the browser build does not upload analytics";
+    return nullptr;
+#endif
     if (!IsHttpUrl(options.collectorUrl)) {
         whyNot = "the collector URL \"" + RedactUrl(options.collectorUrl) + "\" is not http:// or https://";
         return nullptr;

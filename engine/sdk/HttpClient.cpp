@@ -1,6 +1,8 @@
 #include "engine/sdk/HttpClient.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +11,7 @@
 #include <mutex>
 
 namespace engine {
+#ifndef __EMSCRIPTEN__
 namespace {
 
 struct Transfer {
@@ -189,6 +192,22 @@ bool CurlHttpClient::CanConnect(const std::string& url, double timeoutSeconds, c
     ok &= curl_easy_setopt(c.get(), CURLOPT_CONNECT_ONLY, 1L) == CURLE_OK;
     return ok && curl_easy_perform(c.get()) == CURLE_OK;
 }
+
+#else
+// The browser build has no threads to block: its services run on the main thread, where a
+// request that waits for its answer would freeze the page. It reports the network as absent,
+// so the services keep to their shipped and cached values.
+CurlHttpClient::CurlHttpClient() = default;
+
+HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
+    HttpResponse r;
+    r.outcome = IsHttpUrl(request.url) ? HttpOutcome::Failed : HttpOutcome::Refused;
+    r.error = "no blocking HTTP in the browser build";
+    return r;
+}
+
+bool CurlHttpClient::CanConnect(const std::string&, double, const std::atomic<bool>*) { return false; }
+#endif
 
 std::string UrlScheme(std::string_view url) {
     const size_t colon = url.find(':');

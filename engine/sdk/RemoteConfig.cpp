@@ -62,10 +62,15 @@ RemoteConfig::RemoteConfig(World& world) : world_(world) {
     if (contentDir.empty() && options.url.starts_with("file://{content}")) options.url.clear();
     Configure(std::move(options));
     // Last, so that nothing above can leave a thread or a hook behind.
+#ifndef __EMSCRIPTEN__
     worker_ = std::thread([this] { WorkerLoop(); });
+#endif
     hook_ = world_.AddPhaseHook(
         FramePhase::Input,
-        [this](float) { queue_.Drain([this](const std::function<void()>& fn) { world_.Guard(nullptr, "remote config", fn); }); },
+        [this](float) {
+            RunJobsHere();
+            queue_.Drain([this](const std::function<void()>& fn) { world_.Guard(nullptr, "remote config", fn); });
+        },
         kHookOrder);
 }
 
@@ -78,6 +83,7 @@ RemoteConfig::~RemoteConfig() {
         stopping_ = true;
     }
     wake_.notify_all();
+    RunJobsHere();  // pending writes must land
     if (worker_.joinable()) worker_.join();
     queue_.Clear();
 }
@@ -148,7 +154,28 @@ void RemoteConfig::Enqueue(std::function<void()> job) {
     wake_.notify_one();
 }
 
+void RemoteConfig::RunJobsHere() {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: the worker's jobs run at the start of the next frame.
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        try {
+            job();
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("remote config: worker job failed: ") + e.what());
+        }
+    }
+#endif
+}
+
 void RemoteConfig::WaitForWorker() {
+    RunJobsHere();
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }

@@ -152,6 +152,7 @@ private:
     void Enqueue(std::function<void()> job);
     /// Waits until the worker has run every job queued so far.
     void WaitForWorker();
+    void RunJobsHere();
     void WorkerLoop();
     void StartFetch(std::chrono::seconds cacheExpiration);
     void FinishFetch(uint64_t serial, const FetchResult& r);

@@ -1,9 +1,11 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <sqlite3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/Debug.h"
+#include "engine/base/Portable.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -761,8 +764,8 @@ bool KeyValueStore::Write(std::string_view key, Value value) {
         // Bits, not ==: -0.0 must replace 0.0.
         const bool same = std::holds_alternative<int>(value)
                               ? std::get<int>(value) == std::get<int>(it->second)
-                              : std::bit_cast<std::uint32_t>(std::get<float>(value)) ==
-                                    std::bit_cast<std::uint32_t>(std::get<float>(it->second));
+                              : BitCast<std::uint32_t>(std::get<float>(value)) ==
+                                    BitCast<std::uint32_t>(std::get<float>(it->second));
         if (same) return Settled(key);
     }
     if (it != cache_.end())
@@ -853,6 +856,11 @@ bool KeyValueStore::Flush() {
     pending_.clear();
     clearPending_ = false;
     if (marked_) ++markCommits_;
+#ifdef __EMSCRIPTEN__
+    // In the browser the file is in memory until the page copies it to IndexedDB: a committed
+    // write asks for that copy at once, so a closed tab keeps what was acknowledged.
+    EM_ASM({ if (Module.saveStore) Module.saveStore(); });
+#endif
     return true;
 }
 

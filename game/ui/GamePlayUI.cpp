@@ -1,7 +1,6 @@
 #include "game/ui/GamePlayUI.h"
 
-#include <charconv>
-
+#include "engine/base/Portable.h"
 #include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -339,9 +338,8 @@ void GamePlayUI::HideConditionsMap3() {
 // ---------------------------------------------------------------- countdown, boost, buttons
 
 std::string GamePlayUI::AdsCountdownText(float time) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, time);
-    return "00:0" + (ec == std::errc() ? std::string(buf, end) : std::string("0"));
+    const std::string text = engine::FormatFloat(time);
+    return "00:0" + (text.empty() ? std::string("0") : text);
 }
 
 void GamePlayUI::ShowAdsInGame(bool isShow, float time) {

@@ -40,6 +40,41 @@ public:
         log.push_back(absent->name);
     }
     void Ping() { log.push_back("ping"); }
+
+    // Hand-offs between frames go through the scheduler's loop, never down the call stack:
+    // a million children that end at once, or a deep chain of awaits, must not grow it.
+    int finished = 0;
+    Routine EndsAtOnce() {
+        ++finished;
+        co_return;
+    }
+    Routine ManyChildren(int count) {
+        for (int i = 0; i < count; ++i) co_await EndsAtOnce();
+        log.push_back("many-done");
+    }
+    Routine Chain(int depth) {
+        if (depth > 0)
+            co_await Chain(depth - 1);
+        else
+            co_await NextFrame();
+        ++finished;
+    }
+    Routine FailsAtOnce() {
+        Ref<GameObject> absent;
+        log.push_back(absent->name);
+        co_return;
+    }
+    Routine CatchesChild() {
+        try {
+            co_await FailsAtOnce();
+        } catch (const std::exception&) {
+            log.push_back("caught");
+        }
+        StartRoutine(Inner(), "started-inside");
+        log.push_back("after-start");
+        co_await NextFrame();
+        log.push_back("catcher-end");
+    }
 };
 class SelfStopper : public Component {
     SH_COMPONENT(SelfStopper)
@@ -153,6 +188,27 @@ TEST_F(RoutineTest, AwaitedRoutineRunsInsideItsCaller) {
     EXPECT_EQ(r->log, (std::vector<std::string>{"outer-start", "inner-start"}));
     StepFrames(1);
     EXPECT_EQ(r->log, (std::vector<std::string>{"outer-start", "inner-start", "inner-end", "outer-end"}));
+    EXPECT_EQ(world->routines().count(), 0u);
+}
+
+TEST_F(RoutineTest, AwaitHandOffsRunInOrderWithoutGrowingTheStack) {
+    Runner* r = Make("A")->AddComponent<Runner>();
+    r->StartRoutine(r->ManyChildren(1'000'000));
+    EXPECT_EQ(r->finished, 1'000'000);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"many-done"}));
+
+    r->finished = 0;
+    r->StartRoutine(r->Chain(20'000));
+    EXPECT_EQ(r->finished, 0);
+    StepFrames(1);
+    EXPECT_EQ(r->finished, 20'001);
+
+    r->log.clear();
+    r->StartRoutine(r->CatchesChild());
+    EXPECT_EQ(r->log, (std::vector<std::string>{"caught", "inner-start", "after-start"}));
+    StepFrames(1);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"caught", "inner-start", "after-start", "catcher-end", "inner-end"}));
+    EXPECT_TRUE(log.errors.empty());
     EXPECT_EQ(world->routines().count(), 0u);
 }
 

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the browser game (the web preset) and runs its test in headless Chromium as a touch
+# phone. ./test.sh runs it after the desktop tests; SHIVERHALL_SKIP_WEB=1 skips it.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+preset=${SHIVERHALL_WEB_PRESET:-web}
+cmake --preset "$preset" >/dev/null
+NODE_PATH=/usr/share/nodejs cmake --build --preset "$preset"
+# The test's driver, as the lockfile pins it; installed again only when the lockfile changes.
+if ! cmp -s tools/web/package-lock.json tools/web/node_modules/.shiverhall-installed 2>/dev/null; then
+  (cd tools/web && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error &&
+    cp package-lock.json node_modules/.shiverhall-installed)
+fi
+node tools/web/browser-test.mjs "build/$preset/tools/web" "${SHIVERHALL_CHROMIUM:-$(command -v chromium || echo /usr/bin/chromium)}"
