@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser game (the web preset) and runs its test in headless Chromium as a touch
-# phone. ./test.sh runs it after the desktop tests; SHIVERHALL_SKIP_WEB=1 skips it.
+# phone. ./test.sh runs it after the desktop tests when SHIVERHALL_WEB=1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+tools/setup.sh --web
 preset=${SHIVERHALL_WEB_PRESET:-web}
 cmake --preset "$preset" >/dev/null
 NODE_PATH=/usr/share/nodejs cmake --build --preset "$preset"
