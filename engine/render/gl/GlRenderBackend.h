@@ -94,8 +94,9 @@ public:
     bool drawsCanvases() const override { return true; }
     /// The interface font, or nullptr when none could be loaded (texts are then skipped).
     const FontAtlas* font() const override { return font_.loaded() ? &font_ : nullptr; }
-    /// With false every lit batch takes the program with the full local-light loop (what batches
-    /// with fewer lights must match pixel for pixel); true by default. Call between frames.
+    /// With false every lit batch takes the program with the full local-light loop and the sun
+    /// worked out per pixel (what the lighter variants must match pixel for pixel); true by
+    /// default. Call between frames.
     void SetLightVariants(bool on) { lightVariants_ = on; }
     /// What the last camera pass drew, as planned.
     const DrawPlanner& planner() const { return planner_; }
@@ -119,6 +120,7 @@ private:
         bool tried = false;  // built (or failed to build) on first need
         bool ok = false;
         int variant = 0;  // first index of lit_
+        int flat = 0;     // second index of lit_
         GlShaderProgram program;
         ViewUniforms view;
         GLint texST, color, emission, opaque, ambient, dirColor, dirToLight, lightPos, lightColor, lightSpot;
@@ -165,8 +167,9 @@ private:
     void DrawOpaque(const CameraView& camera, const glm::mat4& viewProj);
     void DrawTransparent(const CameraView& camera, const glm::mat4& viewProj);
     void SetViewUniforms(const ViewUniforms& u, const glm::mat4& viewProj, const glm::vec3& camPos);
-    LitProgram& LitVariant(int lights, int lighting, int textured, int fog);
-    LitProgram& UseLit(const Material* material, int lights, const CameraView& camera, const glm::mat4& viewProj);
+    LitProgram& LitVariant(int lights, int lighting, int textured, int fog, int flat);
+    LitProgram& UseLit(const Material* material, int lights, int mesh, const CameraView& camera,
+                       const glm::mat4& viewProj);
     StreamProgram& UseStream(int fogMode, const glm::mat4& viewProj, const glm::vec3& camPos);
     void BindMaterial(LitProgram& p, const Material* material, bool transparent);
     int PushInstance(const glm::mat4& model, const Bounds& world);
@@ -197,15 +200,17 @@ private:
     bool uiOverScene_ = false;   // the frame holds interface the scene target lacks
     // Variants instead of branches: llvmpipe runs both sides of an if, so fog modes, lighting,
     // texturing and how many local lights a batch needs are compiled in.
-    // lit_[local lights 0 / up to 2 / up to 8][lighting][textured][fog mode], stream_[fog mode].
+    // lit_[local lights 0 / up to 2 / up to 8][flat faces][lighting][textured][fog mode],
+    // stream_[fog mode]. A mesh whose faces are flat (box, quad, plane) has one normal per
+    // triangle, so its sun and ambient are worked out per vertex: the same value, not per pixel.
     static constexpr int kLightVariants = 3;
     static constexpr int kVariantLights[kLightVariants] = {0, 2, kMaxLocalLights};
-    LitProgram lit_[kLightVariants][2][2][4];
+    LitProgram lit_[kLightVariants][2][2][2][4];
     bool lightVariants_ = true;
     StreamProgram stream_[4];
     StreamProgram lateText_[4];  // stream_ that also tests the scene target's depth
     HighlightProgram highlight_;
-    bool primed_[kLightVariants][2][2] = {};  // this pass's camera uniforms set on lit_[v][i][j][fog]
+    bool primed_[kLightVariants][2][2][2] = {};  // this pass's camera uniforms set on lit_[v][f][i][j][fog]
     bool needsClear_ = true;
     MeshGpu meshes_[6];
     GLuint instanceVbo_ = 0;

@@ -66,7 +66,7 @@ void GlRenderBackend::BindCameraTarget(const CameraView& camera) {
 
 void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& lists) {
     BindCameraTarget(camera);
-    std::fill(&primed_[0][0][0], &primed_[0][0][0] + sizeof primed_ / sizeof(bool), false);
+    std::fill(&primed_[0][0][0][0], &primed_[0][0][0][0] + sizeof primed_ / sizeof(bool), false);
     const glm::mat4 viewProj = camera.projection * camera.view;
     planner_.Plan(camera, lists, font() != nullptr);
     stats_.meshesDrawn += planner_.meshesDrawn();
@@ -265,7 +265,7 @@ void GlRenderBackend::DrawOpaque(const CameraView& camera, const glm::mat4& view
     glActiveTexture(GL_TEXTURE0);
     for (const DrawPlanner::Batch& b : planner_.batches()) {
         const int lights = *std::max_element(lightCounts_.begin() + b.first, lightCounts_.begin() + b.first + b.count);
-        LitProgram& program = UseLit(b.material, lights, camera, viewProj);
+        LitProgram& program = UseLit(b.material, lights, b.mesh, camera, viewProj);
         BindMaterial(program, b.material, false);
         PointInstances(meshes_[b.mesh], b.first);
         DrawRange(meshes_[b.mesh], b.range, static_cast<GLsizei>(b.count));
@@ -284,7 +284,7 @@ void GlRenderBackend::DrawTransparent(const CameraView& camera, const glm::mat4&
                 streaming = false;
                 glEnable(GL_CULL_FACE);
                 const MeshGpu& mesh = meshes_[op.meshIndex];
-                LitProgram& program = UseLit(op.material, op.lights, camera, viewProj);
+                LitProgram& program = UseLit(op.material, op.lights, op.meshIndex, camera, viewProj);
                 BindMaterial(program, op.material, true);
                 PointInstances(mesh, op.instance);
                 DrawRange(mesh, op.range, 1);

@@ -10,6 +10,7 @@
 
 #include "engine/base/Debug.h"
 #include "engine/base/EngineError.h"
+#include "engine/render/PrimitiveMesh.h"
 #include "engine/render/gl/GlCommon.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/GlShaderSources.h"
@@ -17,10 +18,17 @@
 namespace engine {
 namespace {
 
-std::string Defines(int lighting, int textured, int fog, int sceneDepth = 0, int localLights = 0) {
+std::string Defines(int lighting, int textured, int fog, int sceneDepth = 0, int localLights = 0, int flat = 0) {
     return "#define LIGHTING " + std::to_string(lighting) + "\n#define TEXTURED " + std::to_string(textured) +
            "\n#define FOG_MODE " + std::to_string(fog) + "\n#define SCENE_DEPTH " + std::to_string(sceneDepth) +
-           "\n#define LOCAL_LIGHTS " + std::to_string(localLights) + "\n";
+           "\n#define LOCAL_LIGHTS " + std::to_string(localLights) + "\n#define FLAT_FACES " + std::to_string(flat) +
+           "\n";
+}
+
+// Meshes with one normal per face: every vertex of a triangle carries the same normal.
+bool FlatFaces(int mesh) {
+    return mesh == static_cast<int>(PrimitiveMesh::Box) || mesh == static_cast<int>(PrimitiveMesh::Quad) ||
+           mesh == static_cast<int>(PrimitiveMesh::Plane);
 }
 
 void Build(GlShaderProgram& program, const char* name, const std::string& vertex, const std::string& fragment,
@@ -47,18 +55,21 @@ void GlRenderBackend::ViewUniforms::Find(GlShaderProgram& program) {
     fogColor = program.Uniform("uFogColor");
 }
 
-GlRenderBackend::LitProgram& GlRenderBackend::LitVariant(int lights, int lighting, int textured, int fog) {
+GlRenderBackend::LitProgram& GlRenderBackend::LitVariant(int lights, int lighting, int textured, int fog, int flat) {
     const int v = lighting && lightVariants_ ? LightVariant(lights) : kLightVariants - 1;
-    LitProgram& p = lit_[v][lighting][textured][fog];
-    if (p.tried) return p.ok ? p : lit_[kLightVariants - 1][lighting][textured][fog];
+    // Unlit, the normal is not read; without variants this is the per-pixel reference.
+    flat = lighting && lightVariants_ ? flat : 0;
+    LitProgram& p = lit_[v][flat][lighting][textured][fog];
+    if (p.tried) return p.ok ? p : lit_[kLightVariants - 1][0][lighting][textured][fog];
     p.tried = true;
     p.variant = v;
-    const std::string defines = Defines(lighting, textured, fog, 0, kVariantLights[v]);
+    p.flat = flat;
+    const std::string defines = Defines(lighting, textured, fog, 0, kVariantLights[v], flat);
     std::string error;
     if (!p.program.Build("lit", defines + glsl::lit_vert, defines + glsl::fog + glsl::lit_frag, desktop_, error)) {
         // The full variant was built at start; it draws the same, only slower.
         Debug::LogError("GL renderer: " + error + "; using the full light loop");
-        return lit_[kLightVariants - 1][lighting][textured][fog];
+        return lit_[kLightVariants - 1][0][lighting][textured][fog];
     }
     p.ok = true;
     GlShaderProgram& g = p.program;
@@ -84,7 +95,7 @@ void GlRenderBackend::BuildPrograms() {
     for (int lighting = 0; lighting < 2; ++lighting)
         for (int textured = 0; textured < 2; ++textured)
             for (int fog = 0; fog < 4; ++fog) {
-                LitProgram& p = LitVariant(kMaxLocalLights, lighting, textured, fog);
+                LitProgram& p = LitVariant(kMaxLocalLights, lighting, textured, fog, 0);
                 if (!p.ok) throw EngineError("GL renderer: the lit program does not build");
             }
     lightVariants_ = variants;
@@ -122,15 +133,15 @@ void GlRenderBackend::SetViewUniforms(const ViewUniforms& u, const glm::mat4& vi
     glUniform3f(u.fogColor, settings_.fogColor.r, settings_.fogColor.g, settings_.fogColor.b);
 }
 
-GlRenderBackend::LitProgram& GlRenderBackend::UseLit(const Material* material, int lights, const CameraView& camera,
-                                                     const glm::mat4& viewProj) {
+GlRenderBackend::LitProgram& GlRenderBackend::UseLit(const Material* material, int lights, int mesh,
+                                                     const CameraView& camera, const glm::mat4& viewProj) {
     const int lighting = !material || material->shader == Material::Shader::Lit ? 1 : 0;
     const int textured = gl::Textured(material) ? 1 : 0;
-    LitProgram& p = LitVariant(lights, lighting, textured, FogMode());
+    LitProgram& p = LitVariant(lights, lighting, textured, FogMode(), FlatFaces(mesh) ? 1 : 0);
     const int v = p.variant;
     p.program.Use();
-    if (primed_[v][lighting][textured]) return p;
-    primed_[v][lighting][textured] = true;
+    if (primed_[v][p.flat][lighting][textured]) return p;
+    primed_[v][p.flat][lighting][textured] = true;
     SetViewUniforms(p.view, viewProj, camera.position);
     if (!lighting) return p;
 

@@ -33,7 +33,9 @@ TEST(PortableTest, FloatFallbacksAgreeWithTheStandardLibrary) {
         const auto [p, ec] = std::from_chars(text, last, d);
         const bool ok = portable_detail::ParseFloatFallback(text, last, d, end);
         EXPECT_EQ(ok, ec == std::errc());
-        if (ok) EXPECT_EQ(end, p);
+        if (ok) {
+            EXPECT_EQ(end, p);
+        }
     }
     for (float v : {0.0f, 1.0f, 2.5f, 5.0f, 4.9f, 0.1f, 3.1415927f, 0.016666668f, -7.25f, 10.0f, 123456.0f}) {
         SCOPED_TRACE(v);

@@ -5,13 +5,17 @@ vec3 ApplyFog(vec3 rgb, vec3 world) {
 #if FOG_MODE == 0
     return rgb;
 #else
+#if FOG_MODE == 3
+    // exp(-(k d)^2) = exp(-k^2 |v|^2): no square root per pixel.
+    vec3 v = world - uCamPos;
+    float visible = exp(-(uFogParams.z * uFogParams.z) * dot(v, v));
+#else
     float d = distance(world, uCamPos);
+#endif
 #if FOG_MODE == 1
     float visible = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
 #elif FOG_MODE == 2
     float visible = exp(-uFogParams.z * d);
-#else
-    float visible = exp(-(uFogParams.z * d) * (uFogParams.z * d));
 #endif
     return mix(uFogColor, rgb, visible);
 #endif

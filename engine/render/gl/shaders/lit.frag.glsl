@@ -3,6 +3,10 @@ in vec3 vNormal;
 in vec2 vUv;
 flat in vec4 vLightsA;
 flat in vec4 vLightsB;
+#if LIGHTING && FLAT_FACES
+flat in vec3 vFlatNormal;
+flat in vec3 vSunLight;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -34,8 +38,13 @@ void main() {
 #endif
     vec3 rgb = base.rgb;
 #if LIGHTING
+#if FLAT_FACES
+    vec3 n = vFlatNormal;
+    vec3 light = vSunLight;
+#else
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uDirColor * max(dot(n, uDirToLight), 0.0);
+#endif
 #if LOCAL_LIGHTS > 0
     // LOCAL_LIGHTS is the most any instance of the batch takes (0, 2 or 8): a batch no lamp
     // reaches pays for no loop. Every pixel of an instance shares its list, so the loops

@@ -18,10 +18,22 @@ out vec2 vUv;
 out vec2 vFaceUv;
 flat out vec4 vLightsA;
 flat out vec4 vLightsB;
+#if LIGHTING && FLAT_FACES
+uniform vec3 uAmbient;
+uniform vec3 uDirColor;
+uniform vec3 uDirToLight;
+flat out vec3 vFlatNormal;
+flat out vec3 vSunLight;
+#endif
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+#if LIGHTING && FLAT_FACES
+    // The face's one normal: the sun on it is one value, so it is not worked out per pixel.
+    vFlatNormal = normalize(vNormal);
+    vSunLight = uAmbient + uDirColor * max(dot(vFlatNormal, uDirToLight), 0.0);
+#endif
     vUv = aUv * uTexST.xy + uTexST.zw;
     vFaceUv = aUv;
     vLightsA = iLightsA;
