@@ -174,7 +174,9 @@ int Image::FillFanFor(FillMethod method, int origin, bool clockwise, float amoun
         float along = Wrap360(sign * (deg - start));
         if (along > 1e-3f && along < sweep - 1e-3f) inside[insideCount++] = {along, k};
     }
-    std::sort(inside, inside + insideCount, [](const Corner& a, const Corner& b) { return a.along < b.along; });
+    // At most four corners: an insertion sort (GCC 12 at -O2 misreads std::sort's bounds here).
+    for (int i = 1; i < insideCount; ++i)
+        for (int j = i; j > 0 && inside[j].along < inside[j - 1].along; --j) std::swap(inside[j], inside[j - 1]);
     for (int i = 0; i < insideCount; ++i) out[n++] = inside[i].p;
     out[n++] = ExitPoint(centre, start + sign * sweep);
     return n;
