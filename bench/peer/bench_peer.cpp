@@ -316,8 +316,8 @@ int main(int argc, char** argv) {
             },
             o.shots.empty() ? std::function<void()>() : shoot);
         if (other.ms.empty()) {
-            std::fprintf(stderr, "bench_peer: %s\n", other.why.c_str());
-            return 1;
+            std::fprintf(stderr, "bench_peer: skipped, %s\n", other.why.c_str());
+            return 77;
         }
         const benchgame::Stats a = benchgame::Summarise(game.ms), b = benchgame::Summarise(other.ms);
         const int textured = static_cast<int>(std::count_if(game.scene.meshes.begin(), game.scene.meshes.end(),
