@@ -316,8 +316,8 @@ int main(int argc, char** argv) {
             },
             o.shots.empty() ? std::function<void()>() : shoot);
         if (other.ms.empty()) {
-            std::fprintf(stderr, "bench_peer: %s\n", other.why.c_str());
-            return 1;
+            std::fprintf(stderr, "bench_peer: skipped, %s\n", other.why.c_str());
+            return 77;
         }
         const benchgame::Stats a = benchgame::Summarise(game.ms), b = benchgame::Summarise(other.ms);
         const int textured = static_cast<int>(std::count_if(game.scene.meshes.begin(), game.scene.meshes.end(),
@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
                     "calls, %d meshes drawn)\n",
                     o.scale, game.label.c_str(), a.median, a.p99, a.worst, game.drawCalls, game.meshesDrawn);
         std::printf("peer irrlicht 1.8 %-28s median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (last frame: %d meshes "
-                    "drawn, %d interface draws over %.2f of the screen)\n",
+                    "left by its box culling, %d interface draws over %.2f of the screen)\n",
                     "the same meshes", b.median, b.p99, b.worst, other.meshesDrawn, o.uiDraws, o.uiCover);
         std::printf("peer ratio shiverhall / irrlicht: median %.2f  p99 %.2f\n", a.median / b.median, a.p99 / b.p99);
         std::fflush(stdout);
