@@ -58,14 +58,43 @@ void GlRenderBackend::DrawUi(bool overlayPass, const CameraView* camera) {
     StreamProgram& program = UseStream(0, toClip, glm::vec3(0.0f));
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(streamUi_.vao);
-    for (const UiBatch& b : ui_.batches) {
-        if (!WantsBatch(b, overlayPass, camera)) continue;
-        glUniform1i(program.font, b.source == UiBatch::Source::Font ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, UiTexture(b));
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    // Neighbouring batches that sample the same texture the same way and sit next to each
+    // other in the vertices go out as one draw: each draw costs far more than its few pixels.
+    // Runs keep the batch order, so overlap comes out as before.
+    GLuint runTexture = 0;
+    int runFont = -1;
+    uint32_t runFirst = 0;
+    uint32_t runCount = 0;
+    int boundFont = -1;
+    GLuint boundTexture = 0;
+    const auto flush = [&] {
+        if (runCount == 0) return;
+        if (runFont != boundFont) {
+            glUniform1i(program.font, runFont);
+            boundFont = runFont;
+        }
+        if (runTexture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, runTexture);
+            boundTexture = runTexture;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runFirst), static_cast<GLsizei>(runCount));
         ++stats_.drawCalls;
+        runCount = 0;
+    };
+    for (const UiBatch& b : ui_.batches) {
+        if (!WantsBatch(b, overlayPass, camera) || b.count == 0) continue;
+        const GLuint texture = UiTexture(b);
+        const int font = b.source == UiBatch::Source::Font ? 1 : 0;
+        if (runCount == 0 || texture != runTexture || font != runFont || b.first != runFirst + runCount) {
+            flush();
+            runTexture = texture;
+            runFont = font;
+            runFirst = b.first;
+        }
+        runCount += b.count;
         stats_.uiVertices += static_cast<int>(b.count);
     }
+    flush();
     glBindVertexArray(0);
     glEnable(GL_DEPTH_TEST);
 }
