@@ -32,6 +32,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "bench/BenchGame.h"
+#include "bench/BenchGl.h"
 #include "game/core/MapController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/ui/ScreenSteps.h"
@@ -40,43 +41,18 @@ using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kWidth = benchgame::kGlWidth;
+constexpr int kHeight = benchgame::kGlHeight;
 
 // One hidden window and context for the whole run.
-struct GlContext {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string why;
-    GlContext() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = std::string("no display: ") + SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("bench_render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) why = std::string("no GL 3.3 core context: ") + SDL_GetError();
-    }
-    ~GlContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
-GlContext& Context() {
-    static GlContext c;
+benchgame::HiddenGlWindow& Context() {
+    static benchgame::HiddenGlWindow c("bench_render");
     return c;
 }
 
 // False, with the benchmark skipped and why, when there is no GL context to draw with.
 bool HaveContext(benchmark::State& state) {
-    GlContext& gl = Context();
+    benchgame::HiddenGlWindow& gl = Context();
     if (!gl.context) state.SkipWithError(("skipped, " + gl.why).c_str());
     return gl.context != nullptr;
 }
@@ -259,16 +235,6 @@ void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend)
     state.counters["ui_vertices"] = stats.uiVertices;
 }
 
-// The camera's pose along the path at frame i of n: from the spawn towards the middle of the
-// map's drawn objects and back, turning a full circle on the way, at eye height.
-void PathPose(const glm::vec3& from, const glm::vec3& to, int i, int n, glm::vec3& pos, glm::quat& rot) {
-    const float t = static_cast<float>(i) / static_cast<float>(n);
-    const float along = t < 0.5f ? t * 2 : (1 - t) * 2;
-    pos = glm::mix(from, to, along);
-    pos.y = from.y + 1.6f;
-    rot = Transform::EulerToQuat({10.0f, 360.0f * t, 0.0f});
-}
-
 void BM_RenderChapters(benchmark::State& state) {
     if (!HaveContext(state)) return;
     constexpr int kFrames = 360;
@@ -281,14 +247,14 @@ void BM_RenderChapters(benchmark::State& state) {
         game::GameController* gc = home.controller;
         // The path overrides whatever the camera director chose, just before the frame is drawn.
         bool onPath = false;
-        glm::vec3 pathFrom{0.0f}, pathTo{0.0f};
+        benchgame::ChapterPath path;
         int frame = 0;
         const int hook = world.AddPhaseHook(FramePhase::CameraDirector, [&](float) {
             if (!onPath) return;
             if (Camera* cam = RenderWorld::Of(world).mainCamera()) {
                 glm::vec3 p;
                 glm::quat q;
-                PathPose(pathFrom, pathTo, frame, kFrames, p, q);
+                path.Pose(frame, kFrames, p, q);
                 cam->transform()->SetPositionAndRotation(p, q);
             }
         }, 1 << 30);
@@ -299,17 +265,7 @@ void BM_RenderChapters(benchmark::State& state) {
             // not the home screen drawn over the whole view.
             game::ScreenSteps::ShowUI(game::MenuUI::GamePlay);
             gc->PlayChapter(chapter);
-            game::MapController* mc = gc->mapController.get();
-            pathFrom = mc && mc->spawnPlayer ? mc->spawnPlayer->position() : glm::vec3(0);
-            glm::vec3 sum(0.0f);
-            int count = 0;
-            if (mc)
-                for (MeshRenderer* r : mc->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
-                    sum += r->transform()->position();
-                    ++count;
-                }
-            pathTo = count ? sum / static_cast<float>(count) : pathFrom;
-            pathTo.y = pathFrom.y;
+            path = benchgame::ChapterPath::Of(gc->mapController.get());
             onPath = true;
             for (frame = 0; frame < 30; ++frame) world.Step(1.0 / 60.0);  // uploads and first-use costs
             glFinish();

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/BenchGame.h"
+#include "bench/BenchGl.h"
 #include "bench/peer/PeerScene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -36,8 +37,8 @@ using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kWidth = benchgame::kGlWidth;
+constexpr int kHeight = benchgame::kGlHeight;
 constexpr int kWarmup = 30;
 
 struct Options {
@@ -48,40 +49,6 @@ struct Options {
     float uiCover = 0.44f;
     std::string shots;  // a folder for one frame of each, as PNGs
 };
-
-struct SdlWindow {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string why;
-    SdlWindow() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = std::string("no display: ") + SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("bench_peer", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) why = std::string("no GL 3.3 core context: ") + SDL_GetError();
-    }
-    ~SdlWindow() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
-// bench_render's path: spawn to the middle of the map's meshes and back, one full turn, eye height.
-void PathPose(const glm::vec3& from, const glm::vec3& to, int i, int n, glm::vec3& pos, glm::quat& rot) {
-    const float t = static_cast<float>(i) / static_cast<float>(n);
-    const float along = t < 0.5f ? t * 2 : (1 - t) * 2;
-    pos = glm::mix(from, to, along);
-    pos.y = from.y + 1.6f;
-    rot = Transform::EulerToQuat({10.0f, 360.0f * t, 0.0f});
-}
 
 void Copy3(float* out, const glm::vec3& v) {
     out[0] = v.x;
@@ -165,7 +132,7 @@ struct GameRun {
 
 GameRun RunGame(const Options& o) {
     GameRun run;
-    SdlWindow gl;
+    benchgame::HiddenGlWindow gl("bench_peer");
     if (!gl.context) {
         run.why = gl.why;
         return run;
@@ -187,14 +154,14 @@ GameRun RunGame(const Options& o) {
     World& world = home.session->world();
     game::GameController* gc = home.controller;
     bool onPath = false;
-    glm::vec3 from{0.0f}, to{0.0f};
+    benchgame::ChapterPath path;
     int frame = 0, frames = kWarmup;
     const int hook = world.AddPhaseHook(FramePhase::CameraDirector, [&](float) {
         if (!onPath) return;
         if (Camera* cam = RenderWorld::Of(world).mainCamera()) {
             glm::vec3 p;
             glm::quat q;
-            PathPose(from, to, frame, frames, p, q);
+            path.Pose(frame, frames, p, q);
             cam->transform()->SetPositionAndRotation(p, q);
         }
     }, 1 << 30);
@@ -205,23 +172,14 @@ GameRun RunGame(const Options& o) {
     gc->PlayChapter(0);
     run.label = benchgame::ChapterLabel(0);
     game::MapController* mc = gc->mapController.get();
-    from = mc && mc->spawnPlayer ? mc->spawnPlayer->position() : glm::vec3(0);
-    glm::vec3 sum(0.0f);
-    int count = 0;
-    if (mc)
-        for (MeshRenderer* r : mc->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
-            sum += r->transform()->position();
-            ++count;
-        }
-    to = count ? sum / static_cast<float>(count) : from;
-    to.y = from.y;
+    path = benchgame::ChapterPath::Of(mc);
     onPath = true;
     // As bench_render: the warm-up frames walk the path's start, then the timed frames all of it.
     auto pose = [&](int i, int n) {
         peer::Pose p;
         glm::vec3 pos;
         glm::quat q;
-        PathPose(from, to, i, n, pos, q);
+        path.Pose(i, n, pos, q);
         Copy3(p.position, pos);
         Copy3(p.forward, q * glm::vec3(0, 0, 1));
         Copy3(p.up, q * glm::vec3(0, 1, 0));
