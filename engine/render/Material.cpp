@@ -15,7 +15,7 @@ void MaterialColor::Reflect(Reflector& r) { r("name", name)("value", value); }
 
 void Material::Reflect(Reflector& r) {
     r("shader", shader)("colors", colors_)("mainTexture", mainTexture)("mainTextureOffset", mainTextureOffset)(
-        "mainTextureScale", mainTextureScale)("transparent", transparent);
+        "mainTextureScale", mainTextureScale)("transparent", transparent)("worldUv", worldUv)("bump", bump);
 }
 
 std::string Material::Check() const {
@@ -31,6 +31,8 @@ std::string Material::Check() const {
         return who + "mainTextureOffset is not finite";
     if (!std::isfinite(mainTextureScale.x) || !std::isfinite(mainTextureScale.y))
         return who + "mainTextureScale is not finite";
+    if (!std::isfinite(worldUv) || worldUv < 0.0f) return who + "worldUv must be 0 or more metres";
+    if (!std::isfinite(bump) || bump < 0.0f || bump > 8.0f) return who + "bump must be 0..8";
     return {};
 }
 

@@ -43,6 +43,9 @@ public:
     /// The emission colour property (black when absent); emission is always applied, so a
     /// black emission means none.
     static constexpr std::string_view kEmissionColor = "_EmissionColor";
+    /// The rim colour property (black when absent): light added at grazing angles, so a dark
+    /// shape keeps its outline against a darker room and is not bleached by the torch.
+    static constexpr std::string_view kRimColor = "_RimColor";
 
     /// Lit or unlit drawing.
     Shader shader = Shader::Lit;
@@ -54,6 +57,11 @@ public:
     glm::vec2 mainTextureScale{1.0f};
     /// Drawn blended by its alpha, after opaque surfaces.
     bool transparent = false;
+    /// Metres one repeat of the main texture spans, laid in world space on each face (walls
+    /// and floors of any size keep one grain); 0 keeps the mesh's own coordinates.
+    float worldUv = 0.0f;
+    /// How strongly the main texture's alpha, read as height, bends the light (0: flat).
+    float bump = 0.0f;
 
     void Reflect(Reflector& r) override;
     std::string OnLoaded() override { return Check(); }

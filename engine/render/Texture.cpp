@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "engine/base/BuiltAssets.h"
+#include "engine/base/Debug.h"
 #include "engine/base/EngineError.h"
+#include "engine/render/PngReader.h"
 #include "engine/scene/Reflect.h"
 
 namespace engine {
@@ -37,7 +41,7 @@ uint32_t Hash(uint32_t seed, uint32_t x, uint32_t y) {
 
 void Texture::Reflect(Reflector& r) {
     r("recipe", recipe)("width", width)("height", height)("colorA", colorA)("colorB", colorB)("cellSize", cellSize)(
-        "horizontal", horizontal)("seed", seed)("filterMode", filterMode)("wrapMode", wrapMode);
+        "horizontal", horizontal)("seed", seed)("file", file)("filterMode", filterMode)("wrapMode", wrapMode);
 }
 
 std::string Texture::Check() const {
@@ -53,11 +57,39 @@ std::string Texture::Check() const {
         return who + "unknown recipe " + std::to_string(static_cast<int>(recipe));
     if (!Finite(colorA)) return who + "colorA is not a finite colour";
     if (!Finite(colorB)) return who + "colorB is not a finite colour";
+    if (recipe == Recipe::File) {
+        std::string why;
+        if (BuiltAssetPath(file, why).empty() && why != "no built-assets folder is known") return who + "file: " + why;
+    } else if (!file.empty()) {
+        return who + "names a file but its recipe is " + std::string(EnumInfoFor(recipe).NameOf(static_cast<int>(recipe)));
+    }
+    return {};
+}
+
+std::string Texture::LoadFile() {
+    std::string why;
+    const std::filesystem::path path = BuiltAssetPath(file, why);
+    std::optional<PngImage> image = path.empty() ? std::nullopt : ReadPng(path, kMaxSize, why);
+    if (!image) {
+        static std::set<std::string> told;
+        if (told.insert(name).second)
+            Debug::Log("Texture \"" + name + "\": " + why + ", so it is drawn in its colorA");
+        loadedFromFile_ = false;
+        pixels_.assign(1, ToPixel(colorA));
+        pixelWidth_ = pixelHeight_ = 1;
+    } else {
+        loadedFromFile_ = true;
+        pixels_ = std::move(image->pixels);
+        pixelWidth_ = image->width;
+        pixelHeight_ = image->height;
+    }
+    ++version_;
     return {};
 }
 
 std::string Texture::Generate() {
     if (std::string error = Check(); !error.empty()) return error;
+    if (recipe == Recipe::File) return LoadFile();
     std::vector<glm::u8vec4> out(static_cast<size_t>(width) * static_cast<size_t>(height));
     const glm::u8vec4 a = ToPixel(colorA), b = ToPixel(colorB);
     for (int y = 0; y < height; ++y) {
@@ -65,6 +97,7 @@ std::string Texture::Generate() {
             glm::u8vec4 p = a;
             switch (recipe) {
             case Recipe::Solid:
+            case Recipe::File:
                 break;
             case Recipe::Stripes:
                 p = (((horizontal ? y : x) / cellSize) % 2 == 0) ? a : b;

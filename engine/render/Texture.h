@@ -1,6 +1,7 @@
 #pragma once
-// A small RGBA8 texture made from a procedural recipe in content/ (no image files). Row 0 is
-// the bottom row, so pixel (0, 0) sits at texture coordinate (0, 0).
+// An RGBA8 texture: a small procedural recipe in content/, or a PNG baked at build time into the
+// built-assets folder (recipe File). Row 0 is the bottom row, so pixel (0, 0) sits at texture
+// coordinate (0, 0).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +23,9 @@ public:
     /// Solid: colorA everywhere. Stripes: bands of cellSize pixels, colorA first. Checker:
     /// squares of cellSize pixels, colorA at (0, 0). Gradient: colorA to colorB across the
     /// texture. Noise: per-pixel blend of colorA and colorB from a hash of seed and position.
-    SH_NESTED_ENUM(Recipe, Solid, Stripes, Checker, Gradient, Noise)
+    /// File: the PNG `file` inside the built-assets folder; when it cannot be read the texture
+    /// is colorA (said once in the log) so a build without its baked images still plays.
+    SH_NESTED_ENUM(Recipe, Solid, Stripes, Checker, Gradient, Noise, File)
     SH_NESTED_ENUM(FilterMode, Point, Bilinear)
     SH_NESTED_ENUM(WrapMode, Repeat, Clamp)
 
@@ -39,6 +42,8 @@ public:
     /// Stripes and gradient change along y (bottom to top) instead of x (left to right).
     bool horizontal = false;
     int32_t seed = 0;
+    /// For recipe File: the PNG's path inside the built-assets folder, e.g. "textures/Lino.png".
+    std::string file;
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Repeat;
 
@@ -61,8 +66,13 @@ public:
     glm::u8vec4 GetPixel(int x, int y) const;
     /// Bumped on every successful Generate, so a GPU copy can tell it is stale.
     uint32_t version() const { return version_; }
+    /// For recipe File: true once the PNG was read (false while colorA stands in for it).
+    bool loadedFromFile() const { return loadedFromFile_; }
 
 private:
+    std::string LoadFile();
+
+    bool loadedFromFile_ = false;
     std::vector<glm::u8vec4> pixels_;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;

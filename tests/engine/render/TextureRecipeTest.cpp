@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "JsonFill.h"
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/DataDir.h"
 #include "engine/base/EngineError.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -82,6 +87,10 @@ TEST(TextureRecipeTest, BadRecipesAreRefusedByNameAndKeepThePixels) {
         {R"({"recipe": "Checker", "cellSize": 0})", "cellSize 0 is outside 1..1024"},
         {R"({"recipe": "Stripes", "cellSize": -1})", "cellSize -1 is outside"},
         {R"({"colorB": [0, null, 0, 1]})", "colorB is not a finite colour"},
+        {R"({"recipe": "File", "file": "../progress.db"})", "climbs out of the built assets"},
+        {R"({"recipe": "File", "file": "/etc/passwd"})", "is not a path inside the built assets"},
+        {R"({"recipe": "File", "file": ""})", "file: no file named"},
+        {R"({"recipe": "Noise", "file": "textures/A.png"})", "names a file but its recipe is Noise"},
     };
     for (const auto& [recipe, expected] : cases) {
         SCOPED_TRACE(recipe);
@@ -141,4 +150,29 @@ TEST(TextureRecipeTest, AssetKindsAreRegisteredForContentRecipes) {
         ASSERT_NE(asset, nullptr) << kind;
         EXPECT_STREQ(asset->kind(), kind);
     }
+}
+
+TEST(TextureRecipeTest, FileTexturesReadTheBakedPngBottomRowFirstAndStandInWhenMissing) {
+    const std::filesystem::path dir = MakeFreshTempDir("shiverhall-built");
+    std::filesystem::create_directories(dir / "textures");
+    // 2 x 2, top row red then green, bottom row blue then white.
+    const std::vector<uint8_t> topFirst = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    std::string error;
+    ASSERT_TRUE(WritePng(dir / "textures/T.png", 2, 2, topFirst, error)) << error;
+    ASSERT_EQ(setenv("SHIVERHALL_BUILT_DIR", dir.c_str(), 1), 0);
+
+    Texture t = Load(R"({"recipe": "File", "file": "textures/T.png"})");
+    EXPECT_TRUE(t.loadedFromFile());
+    EXPECT_EQ(t.pixelWidth(), 2);
+    EXPECT_EQ(t.GetPixel(0, 0), (Px{0, 0, 255, 255}));
+    EXPECT_EQ(t.GetPixel(1, 0), (Px{255, 255, 255, 128}));
+    EXPECT_EQ(t.GetPixel(0, 1), (Px{255, 0, 0, 255}));
+
+    // A build without its baked images still draws: the texture is its colorA.
+    Texture missing = Load(R"({"recipe": "File", "file": "textures/Gone.png", "colorA": [0, 1, 0, 1]})", "Gone");
+    EXPECT_FALSE(missing.loadedFromFile());
+    EXPECT_EQ(missing.GetPixel(0, 0), (Px{0, 255, 0, 255}));
+
+    unsetenv("SHIVERHALL_BUILT_DIR");
+    std::filesystem::remove_all(dir);
 }
