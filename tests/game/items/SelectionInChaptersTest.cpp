@@ -102,6 +102,12 @@ protected:
             for (engine::Renderer* r : root->GetComponentsInChildren<engine::Renderer>(true)) n += r->highlighted;
         return n;
     }
+    /// Whether every part of `go` that draws is marked: a toy is built of many.
+    static bool AllHighlighted(const engine::GameObject& go) {
+        const auto parts = go.GetComponentsInChildren<engine::Renderer>();
+        return !parts.empty() &&
+               std::all_of(parts.begin(), parts.end(), [](const engine::Renderer* r) { return r->highlighted; });
+    }
 
     std::string stale;
     long frames = 0;
@@ -190,7 +196,7 @@ TEST_F(SelectionInChapters, TheUseButtonAndTheKeyActOnlyOnWhatTheViewMeetsNow) {
     ASSERT_NE(toy, nullptr);
     EXPECT_EQ(sel->_selection.get(), &toy->transform);
     EXPECT_TRUE(sel->useButton->activeSelf());
-    EXPECT_TRUE(toy->GetComponent<engine::Renderer>()->highlighted);
+    EXPECT_TRUE(AllHighlighted(*toy));
 
     // Turned away (to the point behind the player), nothing is selected or marked, and the key
     // picks nothing up.
@@ -201,7 +207,7 @@ TEST_F(SelectionInChapters, TheUseButtonAndTheKeyActOnlyOnWhatTheViewMeetsNow) {
     ASSERT_TRUE(Steps(turn));
     EXPECT_EQ(sel->_selection.get(), nullptr);
     EXPECT_FALSE(sel->useButton->activeSelf());
-    EXPECT_FALSE(toy->GetComponent<engine::Renderer>()->highlighted);
+    EXPECT_EQ(HighlightedRenderers(), 0);
     const int toys = game::Prefs::SAVE_TOYS;
     ASSERT_TRUE(Steps(R"({"key": "H"}, {"waitSeconds": 0.6})"));
     EXPECT_EQ(game::Prefs::SAVE_TOYS.get(), toys);

@@ -1,0 +1,23 @@
+# Draws the atlas twice into fresh folders, with the icon set and without it, and fails unless
+# each pair of runs wrote the same bytes.
+foreach(kind set squares)
+  if(kind STREQUAL set)
+    set(source ${ICON_SET})
+  else()
+    set(source ${OUT}/no-icon-set)
+  endif()
+  foreach(run a b)
+    file(REMOVE_RECURSE ${OUT}/${kind}-${run})
+    execute_process(COMMAND ${PYTHON} ${MAKER} ${LIST} ${source} ${OUT}/${kind}-${run} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "make_atlas.py failed (${rc}) drawing ${kind}")
+    endif()
+  endforeach()
+  foreach(file Icons.png Icons.json)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${kind}-a/${file} ${OUT}/${kind}-b/${file}
+      RESULT_VARIABLE differ)
+    if(NOT differ EQUAL 0)
+      message(FATAL_ERROR "two runs drew different ${file} (${kind})")
+    endif()
+  endforeach()
+endforeach()
