@@ -138,14 +138,28 @@ def main(argv):
         why = "the icon set @iconify-json/game-icons is not installed (run tools/setup.sh)"
     elif shutil.which("rsvg-convert") is None:
         why = "rsvg-convert (Debian's librsvg2-bin) is not installed (run tools/setup.sh)"
-    if why:
+    image = None
+    if not why:
+        try:
+            with open(set_file, encoding="utf-8") as f:
+                icon_set = json.load(f)
+            with open(os.path.join(set_dir, "package.json"), encoding="utf-8") as f:
+                version = json.load(f)["version"]
+            sheet = svg_sheet(spec, icon_set, width, height, cell, placed)
+        except (OSError, ValueError, KeyError, TypeError) as e:
+            # A picture our list names but the set lacks is our fault and stops the build; a
+            # damaged installation of the set only costs the pictures.
+            if isinstance(e, KeyError) and "icon set has no picture" in str(e):
+                raise
+            why = "the installed icon set is unreadable (%s: %s; run tools/setup.sh again)" % (type(e).__name__, e)
+        else:
+            try:
+                image = rasterise(sheet)
+                source = "@iconify-json/game-icons " + version
+            except (OSError, subprocess.CalledProcessError) as e:
+                why = "rsvg-convert failed (%s)" % e
+    if image is None:
         image = squares(width, height, cell, placed)
-    else:
-        with open(set_file, encoding="utf-8") as f:
-            icon_set = json.load(f)
-        with open(os.path.join(set_dir, "package.json"), encoding="utf-8") as f:
-            source = "@iconify-json/game-icons " + json.load(f)["version"]
-        image = rasterise(svg_sheet(spec, icon_set, width, height, cell, placed))
 
     os.makedirs(out_dir, exist_ok=True)
     write_if_changed(os.path.join(out_dir, "Icons.png"), image)
