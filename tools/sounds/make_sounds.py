@@ -33,9 +33,12 @@ QUALITY = "2"
 STINGER_END = ["trim", "0", "4.5", "fade", "t", "0", "4.5", "1.5"]
 # Raised with every change to a recipe below, so the stamp tells a stale set from a fresh one.
 VERSION = "1"
+# The tools found, by name (filled in by main).
+TOOLS = {}
 
 
 def run(args):
+    args = [TOOLS.get(args[0], args[0])] + list(args[1:])
     done = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=False)
     if done.returncode != 0:
         raise RuntimeError(f"{args[0]} failed ({done.returncode}): {done.stderr.decode(errors='replace').strip()}")
@@ -330,7 +333,11 @@ def main():
     out = os.path.join(sys.argv[1], "sounds")
     stamp = os.path.join(out, "sounds.stamp")
     os.makedirs(out, exist_ok=True)
-    tools = {t: shutil.which(t) for t in ("sox", "oggenc", "fluidsynth")}
+    # SHIVERHALL_SOUND_TOOLS_PATH stands in for PATH when the tools are looked for (the test of a
+    # machine without them).
+    search = os.environ.get("SHIVERHALL_SOUND_TOOLS_PATH")
+    tools = {t: shutil.which(t, path=search) for t in ("sox", "oggenc", "fluidsynth")}
+    TOOLS.update({t: p for t, p in tools.items() if p})
     missing = []
     if not (tools["sox"] and tools["oggenc"]):
         missing.append("sox and oggenc (packages sox, vorbis-tools)")

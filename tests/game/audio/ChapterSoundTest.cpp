@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 #include <string>
 
 #include "e2e/GameSceneFixture.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/WavFile.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -104,6 +107,25 @@ TEST_P(ChapterSoundEach, TheSpawnsFloorPicksTheStepLoopAndTheChaptersDronePlays)
     ASSERT_NE(drone, nullptr);
     EXPECT_TRUE(drone->isPlaying());
     EXPECT_EQ(drone->clip->name, "Drone" + std::to_string(chapter));
+
+    // Two seconds of what the player hears at the start, kept as sound_mix/chapterN_start.wav:
+    // heard, and never driven into the output's limit.
+    rec().capture = true;
+    rec().ResetOutput();
+    StepSeconds(2);
+    const std::vector<float>& mix = rec().captured();
+    double sum = 0;
+    std::vector<float> left;
+    for (size_t i = 0; i < mix.size(); i += 2) {
+        sum += std::abs(mix[i]);
+        left.push_back(mix[i]);
+    }
+    EXPECT_GT(sum / static_cast<double>(left.size()), 0.005) << "the drone and the music are heard";
+    EXPECT_LT(rec().peak(), 0.99f) << "nothing clips";
+    std::string why;
+    std::filesystem::create_directories("sound_mix");
+    engine::WriteWav(std::filesystem::path("sound_mix") / ("chapter" + std::to_string(chapter) + "_start.wav"), left,
+                     48000, why);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapters, ChapterSoundEach, ::testing::Values(1, 2, 3));
