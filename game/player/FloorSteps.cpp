@@ -62,12 +62,14 @@ void FloorSteps::Check() {
     const engine::Transform* from = feet.get();
     if (!from) from = transform();
     engine::RaycastHit hit;
+    // In the air (a jump, a fall) the steps keep the floor they left: no loop restarts mid-jump.
+    if (!engine::Physics::Raycast(from->position() + glm::vec3(0, 0.3f, 0), glm::vec3(0, -1, 0), reach + 0.3f,
+                                  groundLayer, hit))
+        return;
     std::string_view found = kDefaultKind;
-    if (engine::Physics::Raycast(from->position() + glm::vec3(0, 0.3f, 0), glm::vec3(0, -1, 0), reach + 0.3f,
-                                 groundLayer, hit))
-        if (const engine::GameObject* floor = hit.gameObject())
-            if (const engine::Renderer* look = floor->GetComponent<engine::Renderer>())
-                if (const auto material = look->sharedMaterial()) found = KindOf(material->name);
+    if (const engine::GameObject* floor = hit.gameObject())
+        if (const engine::Renderer* look = floor->GetComponent<engine::Renderer>())
+            if (const auto material = look->sharedMaterial()) found = KindOf(material->name);
     if (kind_ != found) kind_ = found;
     AudioManager* manager = AudioManager::ins.get();
     const engine::AssetRef<engine::AudioClip>* clip = ClipOf(kind_);

@@ -62,7 +62,7 @@ public:
     std::string_view KindOf(std::string_view material) const;
     /// The name of the material of the floor under the feet now ("" when none is found).
     std::string FloorMaterial() const;
-    /// The kind of floor found by the last look.
+    /// The kind of floor found by the last look that found a floor (in the air it stays).
     std::string_view kind() const { return kind_; }
     /// Looks at the floor now and gives the step sound its clip.
     void Check();

@@ -172,6 +172,15 @@ TEST_F(ChapterSound, AWalkingPlayerOnANewFloorHearsItsStepsAtOnce) {
     EXPECT_EQ(loop->clip->name, "StepTiles");
     EXPECT_EQ(Live("StepTiles"), 1);
 
+    // A jump: no floor within reach for a moment changes nothing, and restarts nothing.
+    engine::Transform* feet = steps->feet.get();
+    const glm::vec3 ground = feet->localPosition();
+    feet->SetLocalPosition(ground + glm::vec3(0, steps->reach + 0.5f, 0));  // under the ceiling
+    StepFrames(steps->checkEvery + 1);
+    EXPECT_EQ(steps->kind(), "Tiles");
+    EXPECT_EQ(rec().StartsOf("StepTiles"), 1) << "the loop was not started again";
+    feet->SetLocalPosition(ground);
+
     // Standing still (the loop stopped), a change of floor starts nothing; the next walk has it.
     AudioManager::ins->StopOther("Step");
     floor->SetMaterial(before);
