@@ -1,6 +1,9 @@
 #include "engine/audio/OggFile.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -22,6 +25,59 @@ struct Closer {
     }
 };
 
+// The Ogg pages' checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, starting at 0.
+uint32_t OggCrc(const unsigned char* p, size_t n) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < n; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ p[i]) & 0xFFu];
+    return crc;
+}
+
+// True when the bytes are whole Ogg pages end to end, each with its checksum right. stb_vorbis
+// trusts its headers (a damaged comment count makes it free pointers it never set), so damage is
+// caught here, before it reads a byte.
+bool WholePages(std::string_view bytes, std::string& why) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t at = 0;
+    std::vector<unsigned char> page;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 27 || std::memcmp(b + at, "OggS", 4) != 0 || b[at + 4] != 0) {
+            why = "is damaged (no Ogg page at byte " + std::to_string(at) + ")";
+            return false;
+        }
+        const size_t segments = b[at + 26];
+        if (bytes.size() - at < 27 + segments) {
+            why = "is cut short";
+            return false;
+        }
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += b[at + 27 + i];
+        const size_t size = 27 + segments + body;
+        if (bytes.size() - at < size) {
+            why = "is cut short";
+            return false;
+        }
+        const uint32_t stored = static_cast<uint32_t>(b[at + 22]) | static_cast<uint32_t>(b[at + 23]) << 8 |
+                                static_cast<uint32_t>(b[at + 24]) << 16 | static_cast<uint32_t>(b[at + 25]) << 24;
+        page.assign(b + at, b + at + size);
+        std::fill(page.begin() + 22, page.begin() + 26, 0);
+        if (OggCrc(page.data(), page.size()) != stored) {
+            why = "is damaged (a page's checksum is wrong at byte " + std::to_string(at) + ")";
+            return false;
+        }
+        at += size;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<float>> DecodeOgg(std::string_view bytes, int rate, float maxSeconds, std::string& why) {
@@ -29,11 +85,25 @@ std::optional<std::vector<float>> DecodeOgg(std::string_view bytes, int rate, fl
         why = "is empty or too large";
         return std::nullopt;
     }
+    if (!WholePages(bytes, why)) return std::nullopt;
+    // The decoder works in a buffer of ours: a damaged header then cannot make it free memory it
+    // never had (its own allocator frees half-set pointers on some errors), and its appetite is
+    // bounded. Our clips need a few hundred KiB; a stream that needs more than kMaxArena is refused.
+    constexpr int kFirstArena = 512 * 1024;
+    constexpr int kMaxArena = 8 * 1024 * 1024;
+    std::vector<char> arena;
     int error = 0;
-    Closer file{stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                       static_cast<int>(bytes.size()), &error, nullptr)};
+    Closer file{nullptr};
+    for (int size = kFirstArena; size <= kMaxArena && !file.v; size *= 2) {
+        arena.assign(static_cast<size_t>(size), 0);
+        stb_vorbis_alloc alloc{arena.data(), size};
+        file.v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), &error, &alloc);
+        if (!file.v && error != VORBIS_outofmem) break;
+    }
     if (!file.v) {
-        why = "is not an Ogg Vorbis stream (stb_vorbis error " + std::to_string(error) + ")";
+        why = error == VORBIS_outofmem ? std::string("needs more decoding memory than a clip may have")
+                                       : "is not an Ogg Vorbis stream (stb_vorbis error " + std::to_string(error) + ")";
         return std::nullopt;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(file.v);
