@@ -197,29 +197,60 @@ TEST_F(ChapterSound, AWallBetweenTheEarAndASoundMufflesItAndAClearLineDoesNot) {
     glm::vec3 dir;
     float d = 0;
     ASSERT_TRUE(Direction(true, 0, dir, d)) << "a wall near the spawn";
+    // White noise, full within 20 m, so only the wall tells the two apart; everything else is
+    // switched off, so the mix is the probe alone.
+    auto noise = std::make_shared<engine::AudioClip>();
+    noise->name = "ProbeNoise";
+    noise->duration = 2;
+    engine::AudioClip::Layer layer;
+    layer.wave = engine::AudioClip::Wave::WhiteNoise;
+    layer.gain = 0.3f;
+    noise->layers = {layer};
+    ASSERT_EQ(noise->OnLoaded(), "");
     auto place = [&](const char* name, glm::vec3 at) {
         engine::GameObject* go = Make(name);
         go->transform.SetPosition(at);
         auto* src = go->AddComponent<AudioSource>();
-        src->clip = SourceAt("Chapter1/Thudra/Presence")->clip;
+        src->clip = noise;
         src->loop = true;
         src->spatialBlend = 1;
+        src->minDistance = 20;
         auto* wall = go->AddComponent<game::SoundOcclusion>();
         wall->blockers = engine::LayerMask::GetMask({"Default", "Ground", "Interactive"});
-        src->Play();
         return wall;
     };
+    AudioManager::ins->SettingsMusic(true);
+    AudioManager::ins->SettingsSound(true);
     game::SoundOcclusion* behind = place("Behind", Ear() + dir * (d + 1.0f));
     game::SoundOcclusion* before = place("Before", Ear() + dir * (d * 0.5f));
-    StepSeconds(0.6);
+    // Brightness (mean step over mean level) of the left channel while only `probe` plays.
+    auto heard = [&](game::SoundOcclusion* probe) {
+        probe->GetComponent<AudioSource>()->Play();
+        StepSeconds(0.6);
+        rec().capture = true;
+        rec().ResetOutput();
+        StepSeconds(0.3);
+        rec().capture = false;
+        probe->GetComponent<AudioSource>()->Stop();
+        const std::vector<float>& s = rec().captured();
+        double level = 0, steps = 0;
+        for (size_t i = 2; i < s.size(); i += 2) {
+            level += std::abs(s[i]);
+            steps += std::abs(s[i] - s[i - 2]);
+        }
+        return level > 0 ? steps / level : 0.0;
+    };
+    const double muffled = heard(behind);
     EXPECT_TRUE(behind->blocked());
     EXPECT_EQ(behind->GetComponent<AudioSource>()->occlusion, 1.0f);
+    const double open = heard(before);
     EXPECT_FALSE(before->blocked());
     EXPECT_EQ(before->GetComponent<AudioSource>()->occlusion, 0.0f);
+    EXPECT_LT(muffled, 0.4 * open) << "the wall takes the top off";
 
     // The wall's muffle follows the source: brought into the room, it clears within fadeTime.
     behind->transform()->SetPosition(Ear() + dir * (d * 0.4f));
-    StepSeconds(0.5);
+    EXPECT_GT(heard(behind), 0.8 * open);
     EXPECT_EQ(behind->GetComponent<AudioSource>()->occlusion, 0.0f);
 }
 
