@@ -4,11 +4,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <set>
 #include <sstream>
 
+#include "engine/audio/OggFile.h"
 #include "engine/audio/WavFile.h"
+#include "engine/base/BuiltAssets.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 
@@ -56,6 +60,15 @@ std::string AudioClip::CheckRecipe() const {
     if (auto e = Within("duration", duration, kMinDuration, kMaxDuration, " s"); !e.empty()) return e;
     if (auto e = Within("gain", gain, 0, 1, ""); !e.empty()) return e;
     if (layers.empty()) return "a clip needs at least one layer";
+    if (!voice.line.empty() && !file.empty()) return "a clip is either spoken (voice) or recorded (file), not both";
+    if (!file.empty()) {
+        // A path that could leave the built folder is a content mistake, not a missing file.
+        const std::filesystem::path rel(file);
+        if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory() ||
+            std::any_of(rel.begin(), rel.end(), [](const std::filesystem::path& p) { return p == ".."; }))
+            return "file '" + file + "' is not a path inside the built assets";
+        if (rel.extension() != ".ogg") return "file '" + file + "' is not an .ogg file";
+    }
     if (!voice.line.empty()) {
         if (voice.speed < 80 || voice.speed > 450) return "voice.speed " + std::to_string(voice.speed) + " is outside 80..450";
         if (voice.pitch < 0 || voice.pitch > 99) return "voice.pitch " + std::to_string(voice.pitch) + " is outside 0..99";
@@ -113,12 +126,66 @@ bool AudioClip::LoadSpoken() {
     return false;
 }
 
+namespace {
+
+// Decoded files, shared by every world of the run (each world loads its own clips, and a test run
+// makes hundreds): the buffers are immutable, so sharing them is safe. A file that changed on disk
+// (size or time) is decoded again.
+std::shared_ptr<const std::vector<float>> DecodedOnce(const std::filesystem::path& path, std::string& why) {
+    struct Entry {
+        uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+        std::shared_ptr<const std::vector<float>> samples;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Entry> cache;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    const auto time = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
+    if (ec) {
+        why = "cannot be read (" + ec.message() + ")";
+        return nullptr;
+    }
+    std::lock_guard lock(mutex);
+    Entry& e = cache[path.string()];
+    if (e.samples && e.size == size && e.time == time) return e.samples;
+    auto decoded = ReadOgg(path, AudioClip::kSampleRate, AudioClip::kMaxDuration, why);
+    if (!decoded) {
+        cache.erase(path.string());
+        return nullptr;
+    }
+    e = Entry{size, time, std::make_shared<const std::vector<float>>(std::move(*decoded))};
+    return e.samples;
+}
+
+}  // namespace
+
+bool AudioClip::LoadRecorded() {
+    std::string why;
+    const std::filesystem::path path = BuiltAssetPath(file, why);
+    if (auto recorded = path.empty() ? nullptr : DecodedOnce(path, why)) {
+        samples_ = std::move(recorded);
+        return true;
+    }
+    // A build without the converters' packages is a normal set-up: said once per clip and run.
+    static std::set<std::string> told;
+    if (told.insert(name).second)
+        Debug::Log("AudioClip \"" + name + "\": no recorded sound " + (path.empty() ? file : path.string()) + " (" +
+                   why + "), so its recipe plays");
+    return false;
+}
+
 std::string AudioClip::OnLoaded() {
     samples_ = std::make_shared<const std::vector<float>>();
     spoken_ = false;
+    recorded_ = false;
     if (std::string e = CheckRecipe(); !e.empty()) return "AudioClip \"" + name + "\": " + e;
     if (!voice.line.empty() && LoadSpoken()) {
         spoken_ = true;
+        return {};
+    }
+    if (!file.empty() && LoadRecorded()) {
+        recorded_ = true;
         return {};
     }
 

@@ -10,6 +10,10 @@
 // A clip with a `voice` is a spoken line: the build speaks it (tools/voices) into
 // <voice folder>/<name>.wav, and the clip takes those samples when the file is there. Without
 // the file (no speech synthesiser at build time) the recipe plays, and one plain log line says so.
+//
+// A clip with a `file` ("sounds/DoorOpen.ogg", inside the built assets) is a recorded sound
+// converted at build time (tools/sounds): the clip decodes it when it loads, and the recipe stays
+// as the stand-in for a build made without the converters' packages.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -87,14 +91,18 @@ public:
     float gain = 1.0f;      // 0..1, applied to the sum of the layers
     std::vector<Layer> layers;
     Voice voice;
+    /// An Ogg Vorbis file inside the built assets that takes the recipe's place; empty = none.
+    std::string file;
 
     void Reflect(Reflector& r) override {
-        r("duration", duration)("gain", gain)("layers", layers)("voice", voice);
+        r("duration", duration)("gain", gain)("layers", layers)("voice", voice)("file", file);
     }
     /// Where spoken clips are looked for: $SHIVERHALL_VOICE_DIR, else the build's voice folder.
     static std::filesystem::path VoiceDir();
     /// True when the samples came from the spoken file rather than the recipe.
     bool spoken() const { return spoken_; }
+    /// True when the samples came from the built `file` rather than the recipe.
+    bool recorded() const { return recorded_; }
     /// Checks the recipe and synthesises the samples; on a bad recipe returns why and leaves the
     /// clip empty (length 0, which plays as nothing).
     std::string OnLoaded() override;
@@ -110,7 +118,9 @@ public:
 private:
     std::string CheckRecipe() const;
     bool LoadSpoken();
+    bool LoadRecorded();
     bool spoken_ = false;
+    bool recorded_ = false;
     std::shared_ptr<const std::vector<float>> samples_ = std::make_shared<const std::vector<float>>();
 };
 

@@ -62,11 +62,25 @@ SpatialMix AudioMixer::Spatialize(const glm::vec3& source, const glm::vec3& list
     if (!std::isfinite(d)) return m;
     const float rolloff = d <= minD ? 1.0f : minD / std::min(d, maxD);
     m.gain = 1.0f + (rolloff - 1.0f) * blend;
+    // Octaves are how the ear hears a filter close, so the cutoff falls evenly in them.
+    const float far = maxD > minD ? std::clamp((d - minD) / (maxD - minD), 0.0f, 1.0f) * blend : 0.0f;
+    if (far > 0) m.cutoff = kOpenCutoff * std::pow(kFarCutoff / kOpenCutoff, far);
     // Left-handed, +X right: the side is the offset along the listener's right.
     if (d > 1e-4f) {
         const glm::vec3 right = listenerRotation * glm::vec3(1, 0, 0);
         m.pan = std::clamp(glm::dot(offset / d, right), -1.0f, 1.0f) * kMaxPan * blend;
     }
+    return m;
+}
+
+SpatialMix AudioMixer::Occlude(SpatialMix m, float occlusion) {
+    const float o = std::isfinite(occlusion) ? std::clamp(occlusion, 0.0f, 1.0f) : 0.0f;
+    if (o == 0) return m;
+    const float open = m.cutoff > 0 ? m.cutoff : kOpenCutoff;
+    const float shut = std::min(open, kOccludedCutoff);
+    m.cutoff = open * std::pow(shut / open, o);
+    m.gain *= 1.0f + (kOccludedGain - 1.0f) * o;
+    m.echo = std::max(m.echo, kOccludedEcho * o);
     return m;
 }
 
@@ -84,8 +98,9 @@ AudioMixer::Listener AudioMixer::FindListener() const {
 SpatialMix AudioMixer::MixOf(const AudioSource& source, float volumeScale, const Listener& listener) const {
     SpatialMix m;
     if (source.spatialBlend > 0 && listener.present)
-        m = Spatialize(source.gameObject()->transform.position(), listener.position, listener.rotation,
-                       source.spatialBlend, source.minDistance, source.maxDistance);
+        m = Occlude(Spatialize(source.gameObject()->transform.position(), listener.position, listener.rotation,
+                               source.spatialBlend, source.minDistance, source.maxDistance),
+                    source.occlusion);
     // Without a listener a placed sound plays flat.
     float gain = source.mute ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f) * volumeScale * m.gain;
     if (!std::isfinite(gain)) gain = 0;
@@ -130,6 +145,8 @@ uint32_t AudioMixer::StartVoice(AudioSource& source, const std::shared_ptr<Audio
     const SpatialMix mix = MixOf(source, volumeScale, FindListener());
     v.sentGain = mix.gain;
     v.sentPan = mix.pan;
+    v.sentCutoff = mix.cutoff;
+    v.sentEcho = mix.echo;
     v.sentPitch = std::isfinite(source.pitch) ? std::clamp(source.pitch, kMinPitch, kMaxPitch) : 1.0f;
     v.sentLoop = !oneShot && source.loop;
 
@@ -141,6 +158,8 @@ uint32_t AudioMixer::StartVoice(AudioSource& source, const std::shared_ptr<Audio
     c.gain = v.sentGain;
     c.pitch = v.sentPitch;
     c.pan = v.sentPan;
+    c.cutoff = v.sentCutoff;
+    c.echo = v.sentEcho;
     c.loop = v.sentLoop;
     renderer_.Push(c);
 
@@ -219,11 +238,13 @@ void AudioMixer::Flush() {
         const float gain = mix.gain;
         const float pitch = std::isfinite(src->pitch) ? std::clamp(src->pitch, kMinPitch, kMaxPitch) : 1.0f;
         const bool loop = !v.oneShot && src->loop;
-        if (gain == v.sentGain && mix.pan == v.sentPan && pitch == v.sentPitch && loop == v.sentLoop &&
-            v.paused == v.sentPaused)
+        if (gain == v.sentGain && mix.pan == v.sentPan && mix.cutoff == v.sentCutoff && mix.echo == v.sentEcho &&
+            pitch == v.sentPitch && loop == v.sentLoop && v.paused == v.sentPaused)
             continue;
         v.sentGain = gain;
         v.sentPan = mix.pan;
+        v.sentCutoff = mix.cutoff;
+        v.sentEcho = mix.echo;
         v.sentPitch = pitch;
         v.sentLoop = loop;
         v.sentPaused = v.paused;
@@ -233,6 +254,8 @@ void AudioMixer::Flush() {
         c.gain = gain;
         c.pitch = pitch;
         c.pan = mix.pan;
+        c.cutoff = mix.cutoff;
+        c.echo = mix.echo;
         c.loop = loop;
         c.paused = v.paused;
         renderer_.Push(c);

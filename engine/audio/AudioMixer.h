@@ -33,8 +33,10 @@ class AudioSource;
 
 /// How a placed source sounds from the listener.
 struct SpatialMix {
-    float gain = 1;  // multiplies the source's volume
-    float pan = 0;   // -1 left .. 1 right
+    float gain = 1;    // multiplies the source's volume
+    float pan = 0;     // -1 left .. 1 right
+    float cutoff = 0;  // low-pass in Hz; 0 = open
+    float echo = 0;    // share sent into the echo
 };
 
 /// The world's voices and their hand-over to the audio output.
@@ -48,11 +50,24 @@ public:
 
     /// The furthest a placed sound pans: the far ear still hears a little, as a real one does.
     static constexpr float kMaxPan = 0.8f;
+    /// A placed sound at its maxDistance keeps only what is below this (air and rooms take the top).
+    static constexpr float kFarCutoff = 2500.0f;
+    /// Below this a placed sound is not filtered at all.
+    static constexpr float kOpenCutoff = 16000.0f;
+    /// A sound behind a wall (AudioSource::occlusion 1): muffled to this, softer, and heard
+    /// mostly as the hall's echo.
+    static constexpr float kOccludedCutoff = 500.0f;
+    static constexpr float kOccludedGain = 0.55f;
+    static constexpr float kOccludedEcho = 0.6f;
 
     /// Distance and side of a source heard by a listener at (position, rotation); a blend of 0
-    /// gives {1, 0}. See AudioSource for the rolloff.
+    /// gives {1, 0, open}. See AudioSource for the rolloff; the low-pass closes from kOpenCutoff at
+    /// minDistance to kFarCutoff at maxDistance, evenly in octaves.
     static SpatialMix Spatialize(const glm::vec3& source, const glm::vec3& listener, const glm::quat& listenerRotation,
                                  float spatialBlend, float minDistance, float maxDistance);
+    /// The mix through a wall: occlusion 0 leaves it, 1 muffles it to kOccludedCutoff, lowers it
+    /// by kOccludedGain and sends kOccludedEcho of it into the echo (values between blend).
+    static SpatialMix Occlude(SpatialMix m, float occlusion);
 
     /// Starts with a NullAudioBackend; the application installs a device backend.
     explicit AudioMixer(World& world);
@@ -114,7 +129,7 @@ private:
         bool oneShot = false;
         bool paused = false;
         // what the audio side was last told
-        float sentGain = -1, sentPitch = -1, sentPan = 0;
+        float sentGain = -1, sentPitch = -1, sentPan = 0, sentCutoff = 0, sentEcho = 0;
         bool sentLoop = false, sentPaused = false;
     };
 

@@ -9,6 +9,10 @@
 // number and Render publishes the newest one it applied, so the main thread knows when no
 // voice can still read a sample buffer and only then lets it go: the audio thread never frees
 // memory, never allocates and never blocks.
+//
+// Colour: each voice has a one-pole low-pass (distance and walls darken a sound) and a send into
+// one shared echo (a feedback delay with a dark repeat): a sound heard round a corner comes back
+// from the hall. Both buffers are fixed at construction; Render mixes in chunks that fit them.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -24,6 +28,14 @@ class AudioRenderer {
 public:
     /// Voices the audio side can hold; the mixer never asks for more.
     static constexpr int kMaxVoices = 64;
+    /// The echo's delay and how much of each repeat comes back; its repeats lose their top.
+    static constexpr float kEchoSeconds = 0.23f;
+    static constexpr float kEchoFeedback = 0.45f;
+    static constexpr float kEchoDamp = 1800.0f;  // Hz
+    /// The highest output rate the echo's line is sized for (SetOutputFormat clamps to it).
+    static constexpr int kMaxRate = 192000;
+    /// Frames mixed per pass: the echo's send buffer holds one chunk.
+    static constexpr int kChunk = 1024;
 
     /// One change to the audio side's voices.
     struct Command {
@@ -35,6 +47,8 @@ public:
         float gain = 0;    // volume after mute, source volume and one-shot scale
         float pitch = 1;   // playback rate (1 = the clip's own rate)
         float pan = 0;     // -1 left .. 1 right; 0 both channels at full gain
+        float cutoff = 0;  // low-pass in Hz; 0 = open
+        float echo = 0;    // share of the voice sent into the echo, 0..1
         bool loop = false;
         bool paused = false;
     };
@@ -77,10 +91,15 @@ private:
         float pan = 0;        // likewise ramped towards targetPan
         float targetPan = 0;
         float pitch = 1;
+        float cutoff = 0;     // Hz, 0 = open
+        float filtered = 0;   // the low-pass's state
+        float echo = 0;       // the send reached at the end of the last chunk
+        float targetEcho = 0;
         bool loop = false;
         bool paused = false;
     };
 
+    void MixChunk(float* out, int frames, int channels);
     void Apply(const Command& c);
     Voice* FindVoice(uint32_t id);
 
@@ -97,6 +116,11 @@ private:
     // audio thread only
     std::vector<Command> taken_;
     std::array<Voice, kMaxVoices> voices_{};
+    std::vector<float> echoLine_;   // mono, fixed length (kEchoSeconds at kMaxRate)
+    std::vector<float> echoSend_;   // one chunk of what the voices send
+    size_t echoAt_ = 0;
+    float echoDamped_ = 0;
+    int64_t echoRinging_ = 0;  // frames the repeats may still be heard
 
     std::atomic<uint64_t> applied_{0};
     std::atomic<bool> paused_{false};

@@ -13,7 +13,9 @@
 // Position: spatialBlend 0 (the default) plays flat, as interface and music sources should; 1
 // places the sound in the world, heard from the main camera: full volume within minDistance,
 // then falling as minDistance / distance (held at its maxDistance value beyond), and panned
-// towards the side it comes from. Values between blend the two.
+// towards the side it comes from. Values between blend the two. A placed sound also loses its
+// top with distance, and `occlusion` (0..1, set at run time by whatever knows the walls: the
+// game's SoundOcclusion) muffles it and sends it into the echo, as a sound behind a wall.
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
 
@@ -32,6 +34,8 @@ public:
     float spatialBlend = 0.0f;  // 0 flat .. 1 placed in the world
     float minDistance = 1.0f;   // metres of full volume
     float maxDistance = 50.0f;  // metres beyond which it grows no quieter
+    /// How much a wall stands between it and the listener, 0..1; not scene data.
+    float occlusion = 0.0f;
 
     void Reflect(Reflector& r) override {
         r("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute)("playOnAwake", playOnAwake);

@@ -22,7 +22,7 @@ void AudioManager::Reflect(engine::Reflector& r) {
         "sourceClick", sourceClick)("audioSourceOncePlay", audioSourceOncePlay)("randomVoiceSnail", randomVoiceSnail)(
         "clipVoiceSnail", clipVoiceSnail)("randomNoiseThudra", randomNoiseThudra)("clipNoiseThudra", clipNoiseThudra)(
         "clipMiniGameMap2", clipMiniGameMap2)("sounds", sounds)("checkRandomNnoiseThudra", checkRandomNnoiseThudra)(
-        "checkRandomSoundSnail", checkRandomSoundSnail);
+        "checkRandomSoundSnail", checkRandomSoundSnail)("stingers", stingers);
 }
 
 std::string AudioManager::CheckFields() const {
@@ -37,6 +37,9 @@ std::string AudioManager::CheckFields() const {
         // PlayOther takes the first entry of a name: a second one could never sound.
         if (!names.insert(s.name).second) return at + ": the name \"" + s.name + "\" is given twice";
     }
+    for (size_t i = 0; i < stingers.size(); ++i)
+        if (!names.contains(stingers[i].play))
+            return "stingers[" + std::to_string(i) + "].play \"" + stingers[i].play + "\" is not a sound of the catalogue";
     return {};
 }
 
@@ -83,6 +86,15 @@ void AudioManager::PlayOther(std::string_view nameSound, std::string_view captio
     played.emplace_back(nameSound);
     const Sound* s = Find(nameSound);
     if (!s) return;
+    PlayEntry(*s, caption);
+    // A stinger rides on its sound; it starts no stingers of its own.
+    for (const Stinger& st : stingers)
+        if (st.after == nameSound)
+            if (const Sound* with = Find(st.play)) PlayEntry(*with, {});
+}
+
+void AudioManager::PlayEntry(const Sound& entry, std::string_view caption) {
+    const Sound* s = &entry;
     TellPlayed(s->name, caption);
     AudioSource* src = SourceOf(*s);
     if (!src) return;
@@ -90,6 +102,21 @@ void AudioManager::PlayOther(std::string_view nameSound, std::string_view captio
     src->loop = s->loop;
     src->clip = s->clip;
     src->Play();
+}
+
+void AudioManager::SetClip(std::string_view nameSound, const engine::AssetRef<engine::AudioClip>& clip) {
+    for (Sound& s : sounds) {
+        if (s.name != nameSound) continue;
+        if (s.clip == clip) return;
+        AudioSource* src = SourceOf(s);
+        const bool playing = src && src->isPlaying() && src->clip == s.clip;
+        s.clip = clip;
+        if (playing) {
+            src->clip = clip;
+            src->Play();
+        }
+        return;
+    }
 }
 
 void AudioManager::TellPlayed(std::string_view name, std::string_view caption) {
@@ -134,9 +161,15 @@ void AudioManager::Mute(const std::vector<engine::Ref<AudioSource>>& sources, bo
         if (AudioSource* a = src.get()) a->mute = stage;
 }
 
-void AudioManager::SettingsMusic(bool stage) { Mute(settingsMusic, stage); }
+void AudioManager::SettingsMusic(bool stage) {
+    musicMuted_ = stage;
+    Mute(settingsMusic, stage);
+}
 
-void AudioManager::SettingsSound(bool stage) { Mute(settingsSound, stage); }
+void AudioManager::SettingsSound(bool stage) {
+    soundMuted_ = stage;
+    Mute(settingsSound, stage);
+}
 
 void AudioManager::PauseBg(bool win) { StartRoutine(IePauseBg(win), "IePauseBg"); }
 

@@ -17,6 +17,14 @@
 
 namespace game {
 
+/// A sound that follows another: when `after` is played by name, `play` is played with it (the
+/// scares' stingers under the monsters' own kill and scare sounds).
+struct Stinger {
+    std::string after;
+    std::string play;
+    void Reflect(engine::Reflector& r) { r("after", after)("play", play); }
+};
+
 class AudioManager : public engine::Component {
     SH_COMPONENT(AudioManager)
 public:
@@ -59,6 +67,8 @@ public:
     bool checkRandomNnoiseThudra = false;
     /// Stop flag of the snail's voice loop.
     bool checkRandomSoundSnail = false;
+    /// Sounds that go with others (see Stinger); scene data.
+    std::vector<Stinger> stingers;
     /// Names asked of PlayOther, oldest first (the last kPlayedHistory), known or not.
     std::vector<std::string> played;
     /// Told the caption key of every sound the world hears: each catalogue entry PlayOther starts
@@ -97,6 +107,13 @@ public:
     void SettingsMusic(bool stage);
     /// Mutes (true) or unmutes every sound-effect source.
     void SettingsSound(bool stage);
+    /// The music switch's state as SettingsMusic last set it (sources outside the lists follow it).
+    bool musicMuted() const { return musicMuted_; }
+    /// The sound switch's state as SettingsSound last set it.
+    bool soundMuted() const { return soundMuted_; }
+    /// Gives the named entry another clip; if its source is playing that entry, it goes on with
+    /// the new clip from its start (a loop changes its sound without a gap). Unknown names do nothing.
+    void SetClip(std::string_view nameSound, const engine::AssetRef<engine::AudioClip>& clip);
     /// Holds the background music for 2.7 s (win) or 4 s (loss), then resumes it.
     void PauseBg(bool win);
     /// Ends every routine of the manager and plays the background music, if it has a clip.
@@ -121,6 +138,9 @@ private:
     engine::AudioSource* SourceOf(const Sound& s) const;
     void NumberSounds();
     void TellPlayed(std::string_view name, std::string_view caption = {});
+    void PlayEntry(const Sound& s, std::string_view caption);
+    bool musicMuted_ = false;
+    bool soundMuted_ = false;
     static void Mute(const std::vector<engine::Ref<engine::AudioSource>>& sources, bool stage);
 };
 
