@@ -70,14 +70,13 @@ float Rand(int x, int y, uint32_t seed) {
     return static_cast<float>(Hash(uint32_t(x), uint32_t(y), seed) >> 8) / 16777216.0f;
 }
 
-// A small sequence of random numbers for placing things (cracks, rivets, stains).
+// A small sequence of random numbers, for a child's unsteady hand.
 struct Dice {
     uint32_t state;
     uint32_t n = 0;
     explicit Dice(uint32_t seed) : state(seed) {}
     float Next() { return Rand(int(n++), 0, state); }
     float Range(float a, float b) { return a + (b - a) * Next(); }
-    int Int(int a, int b) { return a + std::min(b - a - 1, static_cast<int>(Next() * float(b - a))); }
 };
 
 // Fractal noise in -1..1 over texture space (u, v in 0..1) that tiles: each octave wraps at its
@@ -96,21 +95,6 @@ float FbmAt(const Image& im, int x, int y, int cells, int octaves, int seed, flo
     return Fbm((float(x) + 0.5f) / float(im.w), (float(y) + 0.5f) / float(im.h), cells, octaves, seed, gain);
 }
 
-// A crack: a random walk that darkens and sinks the pixels it crosses, wrapping at the edges.
-void Crack(Image& im, Dice& d, int length, Rgb dark, float depth) {
-    float x = d.Range(0, float(im.w)), y = d.Range(0, float(im.h));
-    float angle = d.Range(0, 6.2832f);
-    for (int i = 0; i < length; ++i) {
-        angle += d.Range(-0.6f, 0.6f);
-        x += std::cos(angle);
-        y += std::sin(angle);
-        const int px = int(std::floor(x)), py = int(std::floor(y));
-        im.C(px, py) = Mix(im.C(px, py), dark, 0.45f);
-        im.H(px, py) = std::min(im.H(px, py), depth);
-        if (d.Next() < 0.15f) angle += d.Range(-1.2f, 1.2f);
-    }
-}
-
 // --- plaster, concrete, metal ------------------------------------------------------------------
 
 Image Plaster() {
@@ -119,13 +103,11 @@ Image Plaster() {
     im.Each([&](int x, int y) {
         const float broad = FbmAt(im, x, y, 2, 4, 11);
         const float fine = Rand(x, y, 12) - 0.5f;
-        Rgb c = Mix(base, blotch, Smooth(0.05f, 0.45f, broad));
-        c = Mix(c, chalk, Smooth(0.1f, 0.5f, -broad) * 0.5f);
+        Rgb c = Mix(base, blotch, Smooth(0.05f, 0.45f, broad) * 0.55f);
+        c = Mix(c, chalk, Smooth(0.1f, 0.5f, -broad) * 0.35f);
         im.C(x, y) = c * (1.0f + fine * 0.06f);
         im.H(x, y) = 0.55f + 0.25f * FbmAt(im, x, y, 8, 3, 13) + fine * 0.08f;
     });
-    Dice d(14);
-    for (int i = 0; i < 3; ++i) Crack(im, d, d.Int(30, 70), Hex(0x6E5E46), 0.15f);
     return im;
 }
 
@@ -136,7 +118,7 @@ Image Concrete(bool floor) {
     im.Each([&](int x, int y) {
         const float broad = FbmAt(im, x, y, 2, 5, floor ? 21 : 22);
         const float grain = Rand(x, y, 23);
-        Rgb c = Mix(base, dark, Smooth(-0.1f, 0.5f, broad));
+        Rgb c = Mix(base, dark, Smooth(-0.1f, 0.5f, broad) * 0.5f);
         c = c * (0.92f + 0.16f * grain);
         float ht = 0.6f + 0.2f * FbmAt(im, x, y, 16, 2, 24) + 0.1f * (grain - 0.5f);
         if (grain > 0.985f) {  // air pockets
@@ -170,8 +152,6 @@ Image Concrete(bool floor) {
                         im.H(hole + dx, 64 + dy) = 0.05f;
                     }
     }
-    Dice d(floor ? 26 : 27);
-    for (int i = 0; i < 2; ++i) Crack(im, d, d.Int(40, 90), Hex(0x2E2C2A), 0.1f);
     return im;
 }
 
@@ -270,7 +250,7 @@ Image Tiles(const TileLook& t) {
         const bool grout = lx < groutW || ly < groutW;
         const float tileRand = Rand(tx, ty, uint32_t(t.seed));
         if (grout) {
-            im.C(x, y) = Mix(t.grout, t.grime, Smooth(-0.2f, 0.4f, FbmAt(im, x, y, 4, 3, t.seed + 1))) *
+            im.C(x, y) = Mix(t.grout, t.grime, 0.6f * Smooth(-0.2f, 0.4f, FbmAt(im, x, y, 4, 3, t.seed + 1))) *
                          (0.9f + 0.2f * Rand(x, y, uint32_t(t.seed) + 2));
             im.H(x, y) = 0.2f;
             return;
@@ -295,8 +275,6 @@ Image Tiles(const TileLook& t) {
         im.C(x, y) = c;
         im.H(x, y) = ht;
     });
-    Dice d(uint32_t(t.seed) + 6);
-    Crack(im, d, 40, t.grime * 0.6f, 0.25f);
     return im;
 }
 
@@ -339,7 +317,7 @@ Image WardFloor() {
 
 Image CeilingTiles() {
     Image im(128, 128);
-    const Rgb board = Hex(0xB8B4A8), bar = Hex(0x8C8A84), water = Hex(0x7A6240);
+    const Rgb board = Hex(0xB8B4A8), bar = Hex(0x8C8A84);
     im.Each([&](int x, int y) {
         const int lx = x % 64, ly = y % 64;
         if (lx < 2 || ly < 2) {
@@ -353,12 +331,6 @@ Image CeilingTiles() {
         if ((lx % 6 == 3 && ly % 6 == 3 && Rand(x, y, 82) > 0.2f) || Rand(x, y, 83) > 0.985f) {
             c = c * 0.6f;
             ht = 0.35f;
-        }
-        // One tile has a water stain: a pale middle and a brown tide ring.
-        if (x >= 64 && y < 64) {
-            const float dx = float(lx - 34), dy = float(ly - 30);
-            const float r = std::sqrt(dx * dx + dy * dy) + 6.0f * FbmAt(im, x, y, 4, 3, 84);
-            c = Mix(c, water, 0.35f * Smooth(20.0f, 14.0f, r) + 0.5f * Smooth(3.0f, 0.0f, std::abs(r - 20.0f)));
         }
         im.C(x, y) = c;
         im.H(x, y) = ht;
