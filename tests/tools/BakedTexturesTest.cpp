@@ -11,6 +11,7 @@
 #include "engine/data/ContentLibrary.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "engine/render/gl/PrimitiveGeometry.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -65,6 +66,33 @@ TEST_F(BakedTexturesTest, SurfaceMaterialsExistAndBumpedOnesCarryAHeight) {
         // Walls and floors come in every size: only pictures keep the mesh's coordinates.
         const bool picture = std::string(name).starts_with("CrayonDrawing") || m->transparent;
         EXPECT_EQ(m->worldUv > 0, !picture) << name;
+    }
+}
+
+TEST_F(BakedTexturesTest, CrayonDrawingsReadLeftToRightOnEverySideOfABox) {
+    // Pictures hang as thin boxes. Seen from outside through the left-handed camera, a box face's
+    // coordinates run right to left (the Quad turns its own round); the drawings' tiling must
+    // turn them back, or every child's drawing hangs mirrored.
+    const PrimitiveGeometry box = PrimitiveGeometry::Of(PrimitiveMesh::Box);
+    const glm::vec3 up(0, 1, 0);
+    for (const char* name : {"CrayonDrawing1", "CrayonDrawing2", "CrayonDrawing3"}) {
+        ContentErrors errors;
+        AssetRef<Material> m = content().GetAsset<Material>(name, errors);
+        ASSERT_TRUE(m) << name << ": " << errors.ToString();
+        for (const glm::vec3 outward :
+             {glm::vec3(0, 0, -1), glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0)}) {
+            const glm::vec3 right = glm::cross(up, -outward);  // screen right for a viewer facing the side
+            float leftU = 0, rightU = 0, leftmost = 1e9f, rightmost = -1e9f;
+            for (const PrimitiveVertex& v : box.vertices) {
+                if (glm::dot(v.normal, outward) < 0.99f) continue;
+                const float along = glm::dot(v.position, right);
+                const float u = v.uv.x * m->mainTextureScale.x + m->mainTextureOffset.x;
+                if (along < leftmost) leftmost = along, leftU = u;
+                if (along > rightmost) rightmost = along, rightU = u;
+            }
+            EXPECT_LT(leftU, rightU) << name << " hangs mirrored on the side facing (" << outward.x << ", " << outward.z
+                                     << ")";
+        }
     }
 }
 
