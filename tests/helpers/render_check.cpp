@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -396,6 +398,48 @@ void LightVariantsCheck(const std::filesystem::path& out) {
     }
 }
 
+// A baked texture far off: a wall of one-texel stripes with many texels to a pixel reads as their
+// average (smaller levels), not as a scatter of black and white pixels that crawls as the camera moves.
+void DistantBakedTextureCheck(const std::filesystem::path& out) {
+    const std::filesystem::path built = out / "built";
+    std::filesystem::create_directories(built / "textures");
+    std::vector<uint8_t> stripes(64 * 64 * 4);
+    for (size_t i = 0; i < 64 * 64; ++i) {
+        const uint8_t v = (i % 64) % 2 ? 255 : 0;
+        stripes[i * 4] = stripes[i * 4 + 1] = stripes[i * 4 + 2] = v;
+        stripes[i * 4 + 3] = 255;
+    }
+    std::string error;
+    Check(WritePng(built / "textures/Stripes.png", 64, 64, stripes, error), "wrote the stripes " + error);
+    setenv("SHIVERHALL_BUILT_DIR", built.c_str(), 1);
+    auto texture = std::make_shared<Texture>();
+    texture->name = "Stripes";
+    texture->recipe = Texture::Recipe::File;
+    texture->file = "textures/Stripes.png";
+    texture->filterMode = Texture::FilterMode::Point;
+    const std::string why = texture->Generate();
+    unsetenv("SHIVERHALL_BUILT_DIR");
+    Check(why.empty() && texture->loadedFromFile(), "the stripes load as a baked texture " + why);
+
+    World world;
+    GlRenderBackend& backend = Install(world);
+    world.CreateObject("Camera")->AddComponent<Camera>()->backgroundColor = Color(0, 0, 1, 1);
+    auto m = MakeMaterial("FarWall", Color::white());
+    m->shader = Material::Shader::Unlit;
+    m->mainTexture = AssetRef<Texture>(texture);
+    m->mainTextureScale = {50, 50};  // 3200 texels across about 420 pixels
+    MakeBox(world, "FarWall", {0, 0, 60}, m)->transform.SetLocalScale({40, 40, 0.1f});
+    const Frame f = RenderAndSave(world, backend, out / "distant_baked_texture.png");
+    int grey = 0, total = 0;
+    for (int y = kHeight / 2 - 50; y < kHeight / 2 + 50; ++y)
+        for (int x = kWidth / 2 - 50; x < kWidth / 2 + 50; ++x, ++total) {
+            const glm::ivec3 p = f.At(x, y);
+            if (p.x > 60 && p.x < 195 && p.z < 220) ++grey;
+        }
+    Check(grey * 10 > total * 9, "a far baked texture is drawn from its smaller levels (" + std::to_string(grey) +
+                                     " of " + std::to_string(total) + " pixels between its two colours)");
+}
+
 // The retro look (a fixed 480 x 270 scene blown up nearest, the interface at full size), and the
 // frame drawn into a framebuffer of the backend's own instead of straight into the window's.
 void RetroAndOffscreenCheck(const std::filesystem::path& out) {
@@ -550,6 +594,7 @@ int main(int argc, char** argv) {
         IndicatorCheck(out, 0.5f);
         IndicatorCheck(out, 0.75f);  // a fractional stretch (linear) as dynamic resolution picks
         LightVariantsCheck(out);
+        DistantBakedTextureCheck(out);
         RetroAndOffscreenCheck(out);
         HomeCheck(out);
         AppOpenCheck(out);

@@ -25,9 +25,15 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture>& texture, int64_t fram
     // Row 0 of a Texture is its bottom row, which is also GL's first row: no flip.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->pixelWidth(), texture->pixelHeight(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture->pixels().data());
-    const GLint filter = texture->filterMode == Texture::FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    const bool point = texture->filterMode == Texture::FilterMode::Point;
+    const GLint filter = point ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = texture->wrapMode == Texture::WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    // Baked surfaces tile over whole walls: far off, many texels fall in one pixel and grout and
+    // seams shimmer without smaller levels. The nearest level keeps close texels crisp.
+    const bool mips = texture->recipe == Texture::Recipe::File && texture->loadedFromFile();
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mips ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST) : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
