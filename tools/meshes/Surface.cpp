@@ -98,20 +98,27 @@ engine::MeshFileData MeshSurface(const Field& field, const glm::vec3& pivot, flo
             }
     if (stats) stats->rawTriangles = indices.size() / 3;
 
-    // Simplified as one surface (no cracks between parts), then split into the two parts.
-    std::vector<unsigned> simple(indices.size());
-    const size_t target = std::min(indices.size(), targetTriangles * 3);
-    float error = 0;
-    simple.resize(meshopt_simplify(simple.data(), indices.data(), indices.size(), &positions[0].x, positions.size(),
-                                   sizeof(glm::vec3), target, 0.02f, 0, &error));
+    // Split into the parts first, then each simplified with its border locked: the rim where eye
+    // meets skin stays exactly shared (no cracks) and keeps its raw, round outline.
     std::vector<unsigned> parts[2];
-    for (size_t i = 0; i < simple.size(); i += 3) {
-        const glm::vec3 c = (positions[simple[i]] + positions[simple[i + 1]] + positions[simple[i + 2]]) / 3.0f;
+    for (size_t i = 0; i < indices.size(); i += 3) {
+        const glm::vec3 c = (positions[indices[i]] + positions[indices[i + 1]] + positions[indices[i + 2]]) / 3.0f;
         auto& out = parts[field.PartAt(c)];
-        out.insert(out.end(), simple.begin() + static_cast<long>(i), simple.begin() + static_cast<long>(i) + 3);
+        out.insert(out.end(), indices.begin() + static_cast<long>(i), indices.begin() + static_cast<long>(i) + 3);
     }
-    for (auto& p : parts)
-        if (!p.empty()) meshopt_optimizeVertexCache(p.data(), p.data(), p.size(), positions.size());
+    float error = 0;
+    for (auto& p : parts) {
+        if (p.empty()) continue;
+        const size_t share = targetTriangles * 3 * p.size() / std::max<size_t>(indices.size(), 1);
+        std::vector<unsigned> simple(p.size());
+        float e = 0;
+        simple.resize(meshopt_simplify(simple.data(), p.data(), p.size(), &positions[0].x, positions.size(),
+                                       sizeof(glm::vec3), std::max<size_t>(share, 3), 0.02f,
+                                       meshopt_SimplifyLockBorder, &e));
+        error = std::max(error, e);
+        p = std::move(simple);
+        meshopt_optimizeVertexCache(p.data(), p.data(), p.size(), positions.size());
+    }
     std::vector<unsigned> joined = parts[0];
     joined.insert(joined.end(), parts[1].begin(), parts[1].end());
 
