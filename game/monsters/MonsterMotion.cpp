@@ -121,8 +121,12 @@ void MonsterMotion::Twitch(float dt) {
     nextTwitch_ -= dt;
     if (nextTwitch_ > 0) return;
     nextTwitch_ = random_.NextFloat(0.3f, 2.0f * twitchEvery);
-    const int targets = (armL ? 1 : 0) + (armR ? 1 : 0);
-    twitchTarget_ = targets > 0 && random_.NextFloat(0, 1) < 0.3f ? (armL && (!armR || random_.NextFloat(0, 1) < 0.5f) ? 1 : 2) : 0;
+    // Mostly the head; an arm now and then, or always when there is no head (the snail's eyes).
+    const bool arms = armL || armR;
+    if (arms && (!head || random_.NextFloat(0, 1) < 0.3f))
+        twitchTarget_ = armL && (!armR || random_.NextFloat(0, 1) < 0.5f) ? 1 : 2;
+    else
+        twitchTarget_ = 0;
     const float a = glm::radians(twitchAngle);
     const glm::vec3 euler(random_.NextFloat(-0.6f, 0.6f) * a, random_.NextFloat(-1, 1) * a, random_.NextFloat(-0.5f, 0.5f) * a);
     twitch_ = glm::quat(euler);
