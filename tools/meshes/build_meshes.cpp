@@ -283,18 +283,30 @@ void Snail(std::vector<Segment>& all) {
     all.push_back(Side(eye, "Snail_EyeR"));
 }
 
-// --- a sleeping monster curled on a ward bed; in the unit box its object scales ---
+// --- a sleeping monster curled on a ward bed, one long arm hanging over the edge; in the unit
+// box its object scales (0.9 x 0.6 x 1.8 m), so the head lies at +Z ---
 void Sleeper(std::vector<Segment>& all) {
-    Segment s{"Sleeper", {0, 0, 0}, {}, 0.02f, 900};
+    Segment s{"Sleeper", {0, 0, 0}, {}, 0.018f, 1100};
     s.field.skin = Hide(0.015f, 9, 61);
-    s.field.shapes = {Ellipsoid({0, -0.05f, -0.05f}, {0.42f, 0.4f, 0.4f}),
-                      Ellipsoid({0.05f, 0.05f, 0.34f}, {0.3f, 0.35f, 0.14f}, 0.12f),
+    s.field.shapes = {Ellipsoid({0, -0.1f, -0.08f}, {0.42f, 0.36f, 0.36f}),
+                      // The head on its side, a long snout and ears laid back.
+                      Ellipsoid({0.02f, 0.0f, 0.3f}, {0.3f, 0.4f, 0.13f}, 0.12f),
+                      Cone({0.02f, -0.05f, 0.38f}, {0.0f, -0.15f, 0.55f}, 0.14f, 0.07f, 0.06f),
+                      Cone({-0.18f, 0.3f, 0.3f}, {-0.34f, 0.45f, 0.12f}, 0.07f, 0.015f, 0.05f),
+                      Cone({0.2f, 0.3f, 0.3f}, {0.36f, 0.45f, 0.12f}, 0.07f, 0.015f, 0.05f),
+                      // Shut eyes: two creases.
+                      Carve(Ellipsoid({-0.11f, 0.1f, 0.43f}, {0.08f, 0.015f, 0.03f}, 0.01f)),
+                      Carve(Ellipsoid({0.13f, 0.1f, 0.43f}, {0.08f, 0.015f, 0.03f}, 0.01f)),
+                      // Knees drawn up, and the arm hanging off the bed to the floor.
                       Cone({-0.35f, -0.2f, 0.1f}, {-0.2f, -0.35f, 0.42f}, 0.1f, 0.07f, 0.06f),
-                      Cone({0.35f, -0.2f, 0.0f}, {0.25f, -0.38f, 0.38f}, 0.1f, 0.07f, 0.06f),
-                      Cone({-0.3f, -0.3f, -0.3f}, {0.1f, -0.4f, -0.48f}, 0.12f, 0.06f, 0.08f)};
+                      Cone({-0.3f, -0.3f, -0.3f}, {0.1f, -0.4f, -0.48f}, 0.12f, 0.06f, 0.08f),
+                      Cone({0.3f, -0.05f, 0.05f}, {0.62f, -0.35f, 0.12f}, 0.09f, 0.07f, 0.05f),
+                      Cone({0.62f, -0.35f, 0.12f}, {0.66f, -1.05f, 0.2f}, 0.07f, 0.05f, 0.03f)};
+    Claws(s.field.shapes, {0.66f, -1.05f, 0.2f}, {{0.6f, -1.22f, 0.26f}, {0.68f, -1.24f, 0.28f}, {0.74f, -1.2f, 0.24f}},
+          0.03f, 0.006f);
     // A ridge of knobs along its back.
     for (int i = 0; i < 5; ++i)
-        s.field.shapes.push_back(Sphere({0, 0.3f - 0.02f * std::abs(i - 2), -0.3f + 0.14f * i}, 0.07f, 0.06f));
+        s.field.shapes.push_back(Sphere({-0.05f, 0.24f - 0.02f * std::abs(i - 2), -0.32f + 0.13f * i}, 0.07f, 0.06f));
     all.push_back(s);
 }
 
