@@ -78,7 +78,7 @@ void Thudra(std::vector<Segment>& all) {
                           Cone({0, 2.3f, 0.2f}, {0, 2.55f, 0.45f}, 0.3f, 0.22f, 0.15f)};
     all.push_back(torso);
 
-    Segment head{"Thudra_Head", {0, 2.6f, 0.45f}, {}, 0.022f, 700};
+    Segment head{"Thudra_Head", {0, 2.6f, 0.45f}, {}, 0.015f, 700};
     head.field.skin = Hide(0.012f, 12, 12);
     head.field.shapes = {Ellipsoid({0, 2.66f, 0.74f}, {0.3f, 0.26f, 0.34f}),
                          Cone({-0.24f, 2.78f, 0.96f}, {0.24f, 2.78f, 0.96f}, 0.09f, 0.09f, 0.06f),
@@ -340,7 +340,7 @@ void Captain(std::vector<Segment>& all) {
                           Carve(Cone({0, 1.7f, 0.55f}, {0, 0.3f, 0.7f}, 0.05f, 0.2f, 0.05f))};
     all.push_back(torso);
 
-    Segment head{"Captain_Head", {0, 2.42f, 0.05f}, {}, 0.012f, 700};
+    Segment head{"Captain_Head", {0, 2.42f, 0.05f}, {}, 0.009f, 700};
     head.field.skin = Hide(0.006f, 16, 82);
     head.field.shapes = {Ellipsoid({0, 2.62f, 0.06f}, {0.19f, 0.27f, 0.21f}),
                          Ellipsoid({0, 2.88f, 0.05f}, {0.25f, 0.08f, 0.27f}, 0.03f),
