@@ -21,6 +21,7 @@
 
 namespace engine {
 
+class Mesh;
 class Sprite;
 struct RenderSettings;
 
@@ -71,6 +72,8 @@ struct LightDraw {
 struct MeshDraw {
     Handle object;
     PrimitiveMesh mesh = PrimitiveMesh::Box;
+    /// Drawn instead of `mesh` when set.
+    const Mesh* asset = nullptr;
     glm::mat4 localToWorld{1.0f};
     /// One per slot; a slot may be empty (draw it with a default white material). Slots past
     /// DrawnSlots are not drawn.

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/render/Mesh.h"
 #include "engine/render/PrimitiveMesh.h"
 
 namespace engine {
@@ -80,9 +81,16 @@ void DrawPlanner::SortMeshes(const CameraView& camera, const DrawLists& lists, c
     transparentMeshes_.clear();
     highlights_.clear();
     drawn_ = culled_ = 0;
+    // Sized by every renderer, not by those in view: a monster of many segments walking into
+    // view must not grow the lists in the middle of play.
+    const size_t most = lists.meshes.size() * kMeshParts;
+    opaque_.reserve(most);
+    transparentMeshes_.reserve(most);
+    highlights_.reserve(lists.meshes.size());
     for (uint32_t i = 0; i < lists.meshes.size(); ++i) {
         const MeshDraw& d = lists.meshes[i];
-        const Bounds world = LocalBoundsOf(d.mesh).Transformed(d.localToWorld);
+        const Bounds world = (d.asset ? d.asset->localBounds() : LocalBoundsOf(d.mesh)).Transformed(d.localToWorld);
+        const int mesh = d.asset ? d.asset->id() : static_cast<int>(d.mesh);
         if (!frustum.Intersects(world)) {
             ++culled_;
             continue;
@@ -93,10 +101,10 @@ void DrawPlanner::SortMeshes(const CameraView& camera, const DrawLists& lists, c
         // One material covers the whole mesh; more draw the parts, each with its own slot.
         for (int s = 0; s < std::max(slots, 1); ++s) {
             const Material* m = slots == 0 ? nullptr : d.materials[static_cast<size_t>(s)].get();
-            const Item item{static_cast<int>(d.mesh), slots <= 1 ? 0 : 1 + s, m, distance, i, world};
+            const Item item{mesh, d.asset, slots <= 1 ? 0 : 1 + s, m, distance, i, world};
             (m && m->transparent ? transparentMeshes_ : opaque_).push_back(item);
         }
-        if (d.highlighted) highlights_.push_back({static_cast<int>(d.mesh), 0, nullptr, distance, i, world});
+        if (d.highlighted) highlights_.push_back({mesh, d.asset, 0, nullptr, distance, i, world});
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -112,7 +120,7 @@ void DrawPlanner::Group() {
         const Item& item = opaque_[i];
         if (batches_.empty() || batches_.back().mesh != item.mesh || batches_.back().range != item.range ||
             batches_.back().material != item.material)
-            batches_.push_back({item.mesh, item.range, item.material, i, 0, item.distance});
+            batches_.push_back({item.mesh, item.asset, item.range, item.material, i, 0, item.distance});
         ++batches_.back().count;
     }
     std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });

@@ -31,8 +31,9 @@ public:
 
     /// One mesh part to draw.
     struct Item {
-        int mesh;   // PrimitiveMesh
-        int range;  // 0 the whole mesh, 1 + i the part of material slot i
+        int mesh;           // PrimitiveMesh, or the asset's id (Mesh::kFirstId on)
+        const Mesh* asset;  // the asset drawn, or nullptr for a built-in mesh
+        int range;          // 0 the whole mesh, 1 + i the part of material slot i
         const Material* material;
         float distance;  // of its bounds' centre from the camera
         uint32_t draw;   // index into the lists' meshes
@@ -41,6 +42,7 @@ public:
     /// Consecutive opaque items [first, first + count) that one instanced draw covers.
     struct Batch {
         int mesh;
+        const Mesh* asset;
         int range;
         const Material* material;
         uint32_t first;

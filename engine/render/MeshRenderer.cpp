@@ -8,7 +8,7 @@ namespace engine {
 
 void MeshRenderer::Reflect(Reflector& r) {
     Renderer::Reflect(r);
-    r("mesh", mesh);
+    r("mesh", mesh)("meshAsset", meshAsset);
 }
 
 void MeshRenderer::OnEnable() { RenderWorld::Of(world()).meshes.Add(this); }

@@ -1,5 +1,6 @@
 #include "engine/render/NullRenderBackend.h"
 
+#include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/World.h"
 
@@ -73,6 +74,7 @@ void NullRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& li
             m.object = d.object;
             m.objectName = NameOf(d.object);
             m.mesh = d.mesh;
+            m.meshAsset = d.asset ? d.asset->name : kNoName;
             m.position = glm::vec3(d.localToWorld[3]);
             m.highlighted = d.highlighted;
             size_t slots = 0;

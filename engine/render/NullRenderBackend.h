@@ -30,6 +30,8 @@ public:
         Handle object;
         std::string objectName;
         PrimitiveMesh mesh = PrimitiveMesh::Box;
+        /// The Mesh asset drawn instead, or empty.
+        std::string meshAsset;
         glm::vec3 position{0.0f};
         /// The slots drawn (as the GL backend draws them: DrawnSlots of the renderer's slots).
         std::vector<MaterialRecord> materials;

@@ -79,6 +79,7 @@ void RenderWorld::Gather(const Camera& camera) {
         MeshDraw d;
         d.object = go->handle();
         d.mesh = r->mesh;
+        d.asset = r->meshAsset.get();
         d.localToWorld = go->transform.localToWorldMatrix();
         d.materials = r->sharedMaterials;
         d.layer = go->layer;

@@ -33,6 +33,8 @@ TEST_F(BakedTexturesTest, EveryFileTextureTheContentNamesIsBakedAtASmallSize) {
         if (t->recipe != Texture::Recipe::File) continue;
         ++files;
         EXPECT_TRUE(t->loadedFromFile()) << name << ": " << t->file << " is not in " << BuiltAssetDir();
+        // Surfaces stay small; the icon atlas is one sheet of many pictures and has its own budget.
+        if (t->file.rfind("textures/", 0) != 0) continue;
         EXPECT_GE(std::min(t->pixelWidth(), t->pixelHeight()), 64) << name;
         EXPECT_LE(std::max(t->pixelWidth(), t->pixelHeight()), 256) << name;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/base/Debug.h"
 #include "engine/base/EngineError.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlCommon.h"
 #include "engine/render/gl/PrimitiveGeometry.h"
@@ -37,35 +38,7 @@ GlRenderBackend::GlRenderBackend(World& world) : world_(world) {
 
 void GlRenderBackend::BuildGeometry() {
     glGenBuffers(1, &instanceVbo_);
-    for (int i = 0; i < 6; ++i) {
-        const PrimitiveGeometry g = PrimitiveGeometry::Of(static_cast<PrimitiveMesh>(i));
-        MeshGpu& m = meshes_[i];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(PrimitiveVertex)),
-                     g.vertices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(PrimitiveVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PrimitiveVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PrimitiveVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PrimitiveVertex, uv)));
-        glGenBuffers(1, &m.ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint16_t)),
-                     g.indices.data(), GL_STATIC_DRAW);
-        m.ranges[0] = g.whole;
-        for (int part = 0; part < kMeshParts; ++part) m.ranges[1 + part] = g.parts[part];
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (GLuint a = 3; a <= 11; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        PointInstances(m, 0);
-    }
+    for (int i = 0; i < 6; ++i) Upload(meshes_[i], PrimitiveGeometry::Of(static_cast<PrimitiveMesh>(i)));
     for (StreamGpu* s : {&stream3d_, &streamUi_}) {
         glGenVertexArrays(1, &s->vao);
         glBindVertexArray(s->vao);
@@ -88,6 +61,48 @@ void GlRenderBackend::BuildGeometry() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+}
+
+void GlRenderBackend::Upload(MeshGpu& m, const PrimitiveGeometry& g) {
+    if (m.vao == 0) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(PrimitiveVertex)),
+                 g.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(PrimitiveVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PrimitiveVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PrimitiveVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PrimitiveVertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint16_t)),
+                 g.indices.data(), GL_STATIC_DRAW);
+    m.ranges[0] = g.whole;
+    for (int part = 0; part < kMeshParts; ++part) m.ranges[1 + part] = g.parts[part];
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint a = 3; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    PointInstances(m, 0);
+    glBindVertexArray(0);
+}
+
+const GlRenderBackend::MeshGpu& GlRenderBackend::GpuMesh(int mesh, const Mesh* asset) {
+    if (!asset) return meshes_[mesh];
+    // Copied on first sight (the only allocation) and again only when the asset is reloaded.
+    AssetGpu& a = assetMeshes_[asset->id()];
+    if (a.version != asset->version()) {
+        Upload(a.gpu, asset->geometry());
+        a.version = asset->version();
+    }
+    return a.gpu;
 }
 
 void GlRenderBackend::LoadFont() {
@@ -115,11 +130,13 @@ GlRenderBackend::~GlRenderBackend() {
     // The context may already be gone when a window is torn down out of order.
     if (!SDL_GL_GetCurrentContext()) return;
     DestroyTarget();
-    for (MeshGpu& m : meshes_) {
+    auto release = [](MeshGpu& m) {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
         glDeleteVertexArrays(1, &m.vao);
-    }
+    };
+    for (MeshGpu& m : meshes_) release(m);
+    for (auto& [id, a] : assetMeshes_) release(a.gpu);
     for (StreamGpu* s : {&stream3d_, &streamUi_}) {
         glDeleteBuffers(1, &s->vbo);
         glDeleteVertexArrays(1, &s->vao);

@@ -26,6 +26,7 @@
 // GlCanvasPass.cpp the interface.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -107,6 +108,10 @@ private:
         // Index runs: 0 the whole surface, 1 and 2 the parts of material slots 0 and 1.
         IndexRange ranges[1 + kMeshParts];
     };
+    struct AssetGpu {
+        MeshGpu gpu;
+        uint32_t version = ~0u;  // of the Mesh it was copied from
+    };
     struct StreamGpu {
         GLuint vao = 0, vbo = 0;
         size_t capacity = 0;
@@ -140,6 +145,7 @@ private:
     struct TransparentOp {
         bool mesh = false;
         int meshIndex = 0;
+        const Mesh* asset = nullptr;
         int range = 0;
         const Material* material = nullptr;
         int lights = 0;  // local lights reaching the instance
@@ -158,6 +164,9 @@ private:
     GLenum StretchFilter() const;
     void BuildPrograms();
     void BuildGeometry();
+    void Upload(MeshGpu& m, const PrimitiveGeometry& g);
+    // A built-in mesh's buffers, or the asset's (copied on first use).
+    const MeshGpu& GpuMesh(int mesh, const Mesh* asset);
     void LoadFont();
     void BindCameraTarget(const CameraView& camera);
     void FillInstances(const DrawLists& lists);
@@ -213,6 +222,7 @@ private:
     bool primed_[kLightVariants][2][2][2] = {};  // this pass's camera uniforms set on lit_[v][f][i][j][fog]
     bool needsClear_ = true;
     MeshGpu meshes_[6];
+    std::unordered_map<int, AssetGpu> assetMeshes_;  // by Mesh::id()
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     StreamGpu stream3d_, streamUi_;

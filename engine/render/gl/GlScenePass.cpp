@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/gl/GlCommon.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -71,6 +72,10 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
     planner_.Plan(camera, lists, font() != nullptr);
     stats_.meshesDrawn += planner_.meshesDrawn();
     stats_.meshesCulled += planner_.meshesCulled();
+    // Asset meshes are copied when their renderers join the lists, in view or not, so a monster
+    // walking into view uploads (and allocates) nothing in the middle of play.
+    for (const MeshDraw& d : lists.meshes)
+        if (d.asset) GpuMesh(d.asset->id(), d.asset);
 
     // Over a smaller scene target, 3D texts wait for the stretch and draw at full size.
     const bool lateTexts = sceneFbo_ != 0;
@@ -90,6 +95,9 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
 void GlRenderBackend::FillInstances(const DrawLists& lists) {
     instanceData_.clear();
     lightCounts_.clear();
+    // Room for every renderer's parts, highlight and transparent copies, in view or not.
+    instanceData_.reserve(lists.meshes.size() * (kMeshParts + 1) * gl::kInstanceFloats);
+    lightCounts_.reserve(lists.meshes.size() * kMeshParts);
     for (const DrawPlanner::Item& item : planner_.opaque())
         lightCounts_.push_back(static_cast<uint8_t>(PushInstance(lists.meshes[item.draw].localToWorld, item.bounds)));
     highlightInstances_ = static_cast<uint32_t>(instanceData_.size() / gl::kInstanceFloats);
@@ -125,6 +133,7 @@ void GlRenderBackend::FillTransparent(const DrawLists& lists, bool lateTexts) {
             TransparentOp op;
             op.mesh = true;
             op.meshIndex = item.mesh;
+            op.asset = item.asset;
             op.range = item.range;
             op.material = item.material;
             op.instance = static_cast<uint32_t>(instanceData_.size() / gl::kInstanceFloats);
@@ -267,8 +276,9 @@ void GlRenderBackend::DrawOpaque(const CameraView& camera, const glm::mat4& view
         const int lights = *std::max_element(lightCounts_.begin() + b.first, lightCounts_.begin() + b.first + b.count);
         LitProgram& program = UseLit(b.material, lights, b.mesh, camera, viewProj);
         BindMaterial(program, b.material, false);
-        PointInstances(meshes_[b.mesh], b.first);
-        DrawRange(meshes_[b.mesh], b.range, static_cast<GLsizei>(b.count));
+        const MeshGpu& mesh = GpuMesh(b.mesh, b.asset);
+        PointInstances(mesh, b.first);
+        DrawRange(mesh, b.range, static_cast<GLsizei>(b.count));
     }
 }
 
@@ -283,7 +293,7 @@ void GlRenderBackend::DrawTransparent(const CameraView& camera, const glm::mat4&
             if (op.mesh) {
                 streaming = false;
                 glEnable(GL_CULL_FACE);
-                const MeshGpu& mesh = meshes_[op.meshIndex];
+                const MeshGpu& mesh = GpuMesh(op.meshIndex, op.asset);
                 LitProgram& program = UseLit(op.material, op.lights, op.meshIndex, camera, viewProj);
                 BindMaterial(program, op.material, true);
                 PointInstances(mesh, op.instance);
@@ -325,8 +335,9 @@ void GlRenderBackend::DrawHighlights(const CameraView& camera, const glm::mat4& 
                           item.mesh == static_cast<int>(PrimitiveMesh::Quad) ||
                           item.mesh == static_cast<int>(PrimitiveMesh::Plane);
         glUniform3f(highlight_.shape, 0.12f, flat ? 0.15f : 0.45f, flat ? 0.85f : 0.0f);
-        PointInstances(meshes_[item.mesh], firstInstance + static_cast<uint32_t>(i));
-        DrawRange(meshes_[item.mesh], 0, 1);
+        const MeshGpu& mesh = GpuMesh(item.mesh, item.asset);
+        PointInstances(mesh, firstInstance + static_cast<uint32_t>(i));
+        DrawRange(mesh, 0, 1);
         ++stats_.highlighted;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
