@@ -28,6 +28,12 @@ std::string ChapterButtonPath(int chapter) {
 std::vector<RouteStep> ChapterStartSteps(const GameView& view, int chapter) {
     std::vector<RouteStep> steps;
     const std::string name = "chapter " + std::to_string(chapter);
+    if (view.ScreenShown("GamePlay") && view.player()) {
+        // The previous route went on into this chapter itself (the win screen's doubled toys
+        // start the next chapter as they pay).
+        steps.push_back(MakeStep(StepKind::WaitScreen, "GamePlay", 30, name + " already in play"));
+        return steps;
+    }
     if (view.ScreenShown("WinUI")) {
         // The previous chapter's win screen goes straight on to the next one, as a player
         // who declines the doubled toys does.

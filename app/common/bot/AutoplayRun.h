@@ -39,7 +39,8 @@ std::string DescribeOutcome(const ChapterOutcome& outcome);
 
 /// The runner's steps into chapter `chapter` (1 to 3): from its win screen's "no thanks" when the
 /// previous chapter's win screen is shown, else from the home screen's chapter button; then the HUD.
-/// The chapter button is looked up now, so call it with the home screen loaded.
+/// When a chapter is already in play (the previous route took the win screen's doubled toys, which
+/// go on to the next chapter), only the HUD is awaited. The chapter button is looked up now, so call it with the home screen loaded.
 std::vector<RouteStep> ChapterStartSteps(const GameView& view, int chapter);
 
 /// What PlayChapters plays and how.
