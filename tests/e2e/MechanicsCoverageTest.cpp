@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Chapters, MechanicsCoverageTest, ::testing::ValuesIn(kC
 // The mechanics the game has built that no chapter uses yet, by the names the content would use
 // for them. Printed, not failed, so what is left stays visible.
 const std::vector<std::string> kWantedMechanics = {
-    "piece DoubleDoor", "piece ScrollingScreen", "piece TurnMove", "value animatorDoor set", "method MoveDoorADS",
+    "piece DoubleDoor", "piece ScrollingScreen", "kind Turn_Move", "value animatorDoor set", "method MoveDoorADS",
     "method SetActiveObj", "row PICK/TOYS", "row RELEASE/NEEDLES", "row SETACTIVE/ButtonKeyDoor",
     "row SETACTIVE/ButtonActiveButton2Map2", "row SHOWCONDITION", "value haveKey=true", "value adsObjToys set",
     "kind BoxCloseDoor", "kind BoxRotAndMoveDoor", "kind Batteries", "kind RemoteControl", "kind Switch", "kind Egg",

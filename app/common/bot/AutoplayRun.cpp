@@ -28,12 +28,6 @@ std::string ChapterButtonPath(int chapter) {
 std::vector<RouteStep> ChapterStartSteps(const GameView& view, int chapter) {
     std::vector<RouteStep> steps;
     const std::string name = "chapter " + std::to_string(chapter);
-    if (view.ScreenShown("GamePlay") && view.player()) {
-        // The previous route went on into this chapter itself (the win screen's doubled toys
-        // start the next chapter as they pay).
-        steps.push_back(MakeStep(StepKind::WaitScreen, "GamePlay", 30, name + " already in play"));
-        return steps;
-    }
     if (view.ScreenShown("WinUI")) {
         // The previous chapter's win screen goes straight on to the next one, as a player
         // who declines the doubled toys does.
@@ -97,7 +91,11 @@ std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySet
             Route route;
             route.source = loaded.route->source;
             route.chapter = chapter;
-            route.steps = ChapterStartSteps(bot.view(), chapter);
+            // A route that took the win screen's doubled toys went on into this chapter itself.
+            if (bot.view().ScreenShown("GamePlay") && bot.view().player())
+                route.steps = {MakeStep(StepKind::WaitScreen, "GamePlay", 30, "chapter " + std::to_string(chapter) + " already in play")};
+            else
+                route.steps = ChapterStartSteps(bot.view(), chapter);
             for (const RouteStep& s : loaded.route->steps) route.steps.push_back(s);
             for (size_t i = 0; i < route.steps.size(); ++i) route.steps[i].index = static_cast<int>(i);
             bot.Start(route);

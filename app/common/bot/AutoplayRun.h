@@ -39,8 +39,7 @@ std::string DescribeOutcome(const ChapterOutcome& outcome);
 
 /// The runner's steps into chapter `chapter` (1 to 3): from its win screen's "no thanks" when the
 /// previous chapter's win screen is shown, else from the home screen's chapter button; then the HUD.
-/// When a chapter is already in play (the previous route took the win screen's doubled toys, which
-/// go on to the next chapter), only the HUD is awaited. The chapter button is looked up now, so call it with the home screen loaded.
+/// The chapter button is looked up now, so call it with the home screen loaded.
 std::vector<RouteStep> ChapterStartSteps(const GameView& view, int chapter);
 
 /// What PlayChapters plays and how.
@@ -59,8 +58,9 @@ struct AutoplaySettings {
 };
 
 /// Plays the chapters in a world that has loaded the game's first scene: first the home
-/// screen is awaited, then each chapter in turn. After a failure the later chapters are
-/// skipped. Returns one outcome per chapter asked for (an empty list when the home screen
+/// screen is awaited, then each chapter in turn (one already in play, which the route before
+/// went on into through the win screen's doubled toys, only waits for its HUD). After a failure
+/// the later chapters are skipped. Returns one outcome per chapter asked for (an empty list when the home screen
 /// never showed; `homeError` then says why).
 std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySettings& settings,
                                          std::string& homeError);
