@@ -137,11 +137,11 @@ def inc(piece, name, pos, rot=0, scale=None, overrides=None):
     if overrides: e["overrides"] = overrides
     return e
 
-def light(name, pos, color, rng, intensity=1.2):
+def light(name, pos, color, rng, intensity=1.8):
     return {"name": name, "transform": {"position": pos},
             "components": [{"type": "Light", "lightType": "Point", "color": color, "intensity": intensity, "range": rng}]}
 
-def lamp(name, pos, color, rng, intensity=1.2):
+def lamp(name, pos, color, rng, intensity=1.8):
     return inc("PropCeilingLamp", name, pos, overrides={"Light:Light.color": color, "Light:Light.range": rng, "Light:Light.intensity": intensity})
 
 def stripe(name, x0, x1, z, mat="PropGuide"):

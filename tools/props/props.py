@@ -142,7 +142,7 @@ p.box("Left", "PropGuide", [-0.17, 0.004, 0], [0.5, 0.008, 0.1], [0, 35, 0]).box
 p = piece("PropCeilingLamp", "A hanging lamp: shade, warm bulb and its light; 3.6 m up. Dressing tints and ranges the light.")
 p.box("Shade", "PropMetalDark", [0, 0.12, 0], [0.7, 0.1, 0.7]).box("Bulb", "PropBulbWarm", [0, 0.04, 0], [0.42, 0.06, 0.42])
 p.box("Cord", "PropBlack", [0, 0.3, 0], [0.02, 0.3, 0.02])
-p.raw({"name": "Light", "components": [{"type": "Light", "lightType": "Point", "color": "#FFC890", "intensity": 1.2, "range": 7}]})
+p.raw({"name": "Light", "components": [{"type": "Light", "lightType": "Point", "color": "#FFC890", "intensity": 1.8, "range": 7}]})
 
 for colour, bulb in (("Blue", "PropBulbBlue"), ("Red", "PropBulbRed"), ("Green", "PropBulbGreen"), ("Yellow", "PropBulbYellow")):
     hexes = {"Blue": "#3C7CFF", "Red": "#FF3020", "Green": "#30E050", "Yellow": "#FFD020"}

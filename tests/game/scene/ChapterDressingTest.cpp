@@ -133,7 +133,7 @@ TEST_F(Chapter3Tubes, StutterAndComeBackSteadyWhenTheMapIsHidden) {
     gate->gameObject()->SetActive(true);
     frameTime = 0.01;
     StepFrames(1);
-    const float steady = 1.5f, gateSteady = gate->intensity;
+    const float steady = 2.0f, gateSteady = gate->intensity;
     float lowest = steady, gateLowest = gateSteady;
     for (int i = 0; i < 600; ++i) {
         StepFrames(1);
