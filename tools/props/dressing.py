@@ -260,7 +260,8 @@ room(2, "ChaseCorridor", ["Floor36", "Floor41"], "The chase corridor: pipes and 
     [stripe("GuideStripe", 60.2, 99.8, -1.5)])
 room(2, "Landing", ["Floor49"], "The landing: a tank and valves.", [
     inc("PropTank", "Tank0", [106, 0, 4.2]), *runs("PropPipeBundle", "Pipes", 100.4, 111.6, 3.55, -4.5),
-    inc("PropValve", "Valve0", [108, 1.3, -4.88]), inc("PropStain", "Stain0", [103, 0, -2], 30), inc("PropChevron", "Chevron0", [110, 0, 0], W)])
+    inc("PropValve", "Valve0", [108, 1.3, -4.88]), inc("PropStain", "Stain0", [103, 0, -2], 30), inc("PropChevron", "Chevron0", [110, 0, 0], W),
+    inc("PropDoorFrame", "DoorFrameIn", [100, 0, 0], 90, [1, 0.97, 0.8]), inc("PropDoorFrame", "DoorFrameOut", [112, 0, 0], 90, [1.47, 0.97, 0.8])])
 room(2, "SnailHall", ["Floor56"], "The snail hall: pipes and cable trays overhead, grime on the floor.", [
     *runs("PropPipeBundle", "Pipes", 112.6, 149.4, 3.7, -2.55), *runs("PropCableTray", "Cables", 112.6, 149.4, 3.78, 2.3),
     inc("PropStain", "Stain0", [120, 0, 1.2], 10), inc("PropStain", "Stain1", [133, 0, -1.4], -50), inc("PropStain", "Stain2", [144, 0, 0.5], 25),
@@ -276,7 +277,8 @@ room(3, "StartWard", ["FloorStart"], "The first ward: beds, cabinets, a drip sta
     inc("PropBed", "Bed0", [2.5, 0, -6.82]), inc("PropBed", "Bed1", [6.5, 0, -6.82]),
     inc("PropBedsideCabinet", "Cabinet0", [4.5, 0, -7.6]), inc("PropDripStand", "Drip0", [8, 0, -6.6]),
     inc("PropCurtain", "Curtain0", [4.5, 0, -5.3]), inc("PropMedicineShelf", "Medicine0", [6, 0, 7.85], N),
-    inc("PropBed", "Bed2", [9.5, 0, 6.82], N), inc("PropStain", "Stain0", [5, 0, 2.5], 20), inc("PropChevron", "Chevron0", [10.5, 0, 0], W)])
+    inc("PropBed", "Bed2", [9.5, 0, 6.82], N), inc("PropStain", "Stain0", [5, 0, 2.5], 20), inc("PropChevron", "Chevron0", [10.5, 0, 0], W),
+    inc("PropDoorFrame", "DoorFrame", [12, 0, 0], 90, [1, 1, 0.8])])
 room(3, "BirdPens", ["FloorBirds"], "The bird pens: curtains on rails, drip stands and medicine along the walls.", [
     inc("PropCurtain", "Curtain0", [14.5, 0, 7.7], N), inc("PropCurtain", "Curtain1", [33.5, 0, 7.7], N),
     inc("PropMedicineShelf", "Medicine0", [28, 0, 7.85], N), inc("PropDripStand", "Drip0", [13, 0, 6.8]),
@@ -292,10 +294,12 @@ room(3, "Wing", ["FloorWing"], "The wing of the monsters: beds against the south
 room(3, "CodeRoom", ["FloorCode"], "The code room: a bed, a cabinet, medicine and a drip stand.", [
     inc("PropBed", "Bed0", [46.5, 0, 6.82], N), inc("PropBedsideCabinet", "Cabinet0", [45.2, 0, 7.55], N),
     inc("PropMedicineShelf", "Medicine0", [40.5, 0, 7.85], N), inc("PropDripStand", "Drip0", [47.2, 0, 4.9]),
-    inc("PropCurtain", "Curtain0", [40.5, 0, -7.7]), inc("PropStain", "Stain0", [41, 0, 2.5], 70), inc("PropChevron", "Chevron0", [46.5, 0, 0], W)])
+    inc("PropCurtain", "Curtain0", [40.5, 0, -7.7]), inc("PropStain", "Stain0", [41, 0, 2.5], 70), inc("PropChevron", "Chevron0", [46.5, 0, 0], W),
+    inc("PropDoorFrame", "DoorFrame", [48, 0, 0], 90, [0.75, 1, 0.8])])
 room(3, "RocketRoom", ["FloorRocket"], "The rocket room: a bed pushed aside, a drip stand, grime.", [
     inc("PropBed", "Bed0", [50, 0, -6.82]), inc("PropDripStand", "Drip0", [51.3, 0, -6.2]),
-    inc("PropMedicineShelf", "Medicine0", [57.5, 0, 7.85], N), inc("PropStain", "Stain0", [52, 0, -1.5], 15), inc("PropChevron", "Chevron0", [58.5, 0, 0], W)])
+    inc("PropMedicineShelf", "Medicine0", [57.5, 0, 7.85], N), inc("PropStain", "Stain0", [52, 0, -1.5], 15), inc("PropChevron", "Chevron0", [58.5, 0, 0], W),
+    inc("PropDoorFrame", "DoorFrame", [60, 0, 0], 90, [1, 1, 0.8])])
 room(3, "Ward", ["FloorWard"], "The big ward: cabinets and curtains between the sleepers' beds, drip stands, medicine, the EXIT sign by the lift.", [
     inc("PropExitSign", "ExitSign", [83.85, 2.9, -2.4], E),
     inc("PropBedsideCabinet", "CabinetS0", [66, 0, -7.5]), inc("PropBedsideCabinet", "CabinetS1", [74, 0, -7.5]),
