@@ -87,7 +87,9 @@ TEST_P(ChapterDressing, PropsBlockOnlyThroughSolidBoxesTheMeshKeepsClearOf) {
             EXPECT_TRUE(c->navigationStatic) << path << ": monsters and the player's path would plan through it";
             ++blockers;
         }
-    if (GetParam() == 2) EXPECT_GT(blockers, 0) << "the boilers and tanks of chapter 2 block";
+    if (GetParam() == 2) {
+        EXPECT_GT(blockers, 0) << "the boilers and tanks of chapter 2 block";
+    }
 }
 
 TEST_P(ChapterDressing, NoPropIsReachedByMoreThanTwoLamps) {
