@@ -17,6 +17,21 @@ uniform vec3 uDirToLight;
 uniform vec4 uLightPos[8];
 uniform vec3 uLightColor[8];
 uniform vec4 uLightSpot[8];
+#if TORCH
+// The head torch: a spot at the camera along its view. (colour, range), (direction, outer cos).
+uniform vec4 uTorchColor;
+uniform vec4 uTorchDir;
+#endif
+#if WORLD_UV
+uniform vec4 uTexST;
+uniform float uWorldUv;  // repeats per metre
+#endif
+#if BUMP
+uniform float uBump;
+#endif
+#if RIM
+uniform vec3 uRimColor;
+#endif
 out vec4 fragColor;
 vec3 LocalLight(int i, vec3 n) {
     vec3 toLight = uLightPos[i].xyz - vWorld;
@@ -30,20 +45,60 @@ vec3 LocalLight(int i, vec3 n) {
     a *= uLightSpot[i].w < -1.5 ? 1.0 : smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.25), c);
     return uLightColor[i] * (a * max(dot(n, l), 0.0));
 }
+#if TORCH
+vec3 TorchLight(vec3 n) {
+    vec3 toCam = uCamPos - vWorld;
+    float d2 = dot(toCam, toCam);
+    float inv = inversesqrt(max(d2, 1e-8));
+    vec3 l = toCam * inv;
+    float t2 = d2 / (uTorchColor.w * uTorchColor.w);
+    float a = clamp(1.0 - t2, 0.0, 1.0);
+    a *= a;
+    // A soft cone: full from halfway in from the rim.
+    a *= smoothstep(uTorchDir.w, mix(uTorchDir.w, 1.0, 0.5), dot(-l, uTorchDir.xyz));
+    return uTorchColor.rgb * (a * max(dot(n, l), 0.0));
+}
+#endif
 void main() {
+#if LIGHTING && FLAT_FACES
+    vec3 n = vFlatNormal;
+#elif LIGHTING || RIM || WORLD_UV
+    vec3 n = normalize(vNormal);
+#endif
+#if WORLD_UV
+    // Laid in world metres on the plane the face most nearly lies in, so any size keeps one grain.
+    vec3 an = abs(n);
+    vec2 wuv = an.x >= an.y && an.x >= an.z ? vWorld.zy : an.y >= an.z ? vWorld.xz : vWorld.xy;
+    vec2 uv = wuv * uWorldUv * uTexST.xy + uTexST.zw;
+#else
+    vec2 uv = vUv;
+#endif
 #if TEXTURED
-    vec4 base = texture(uTex, vUv) * uColor;
+    vec4 texel = texture(uTex, uv);
+    vec4 base = texel * uColor;
 #else
     vec4 base = uColor;
 #endif
     vec3 rgb = base.rgb;
+#if BUMP && TEXTURED
+    // Height in the alpha, turned into a bent normal by how it changes across the screen:
+    // no tangents needed, so any face of any mesh takes it.
+    vec3 dpx = dFdx(vWorld), dpy = dFdy(vWorld);
+    float dhx = dFdx(texel.a), dhy = dFdy(texel.a);
+    vec3 r1 = cross(dpy, n), r2 = cross(n, dpx);
+    float det = dot(dpx, r1);
+    vec3 grad = sign(det) * (dhx * r1 + dhy * r2);
+    n = normalize(abs(det) * n - uBump * 0.05 * grad);
+    base.a = uColor.a;  // the alpha is height, not cover
+#endif
 #if LIGHTING
-#if FLAT_FACES
-    vec3 n = vFlatNormal;
+#if FLAT_FACES && !(BUMP && TEXTURED)
     vec3 light = vSunLight;
 #else
-    vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uDirColor * max(dot(n, uDirToLight), 0.0);
+#endif
+#if TORCH
+    light += TorchLight(n);
 #endif
 #if LOCAL_LIGHTS > 0
     // LOCAL_LIGHTS is the most any instance of the batch takes (0, 2 or 8): a batch no lamp
@@ -67,5 +122,10 @@ void main() {
     rgb *= light;
 #endif
     rgb += uEmission;
+#if RIM
+    // Grazing light on the outline, so a dark shape keeps its edge in a dark room.
+    float g = 1.0 - abs(dot(n, normalize(uCamPos - vWorld)));
+    rgb += uRimColor * (g * g * g);
+#endif
     fragColor = vec4(ApplyFog(rgb, vWorld), uOpaque == 1 ? 1.0 : base.a);
 }

@@ -30,7 +30,8 @@ void main() {
     vWorld = world.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
 #if LIGHTING && FLAT_FACES
-    // The face's one normal: the sun on it is one value, so it is not worked out per pixel.
+    // The face's one normal: the sun on it is one value, so it is not worked out per pixel
+    // (unless a bump bends the normal per pixel).
     vFlatNormal = normalize(vNormal);
     vSunLight = uAmbient + uDirColor * max(dot(vFlatNormal, uDirToLight), 0.0);
 #endif
