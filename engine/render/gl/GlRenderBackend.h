@@ -160,11 +160,11 @@ private:
         GlShaderProgram program;
         ViewUniforms view;
         GLint texST, color, emission, opaque, ambient, dirColor, dirToLight, lightPos, lightColor, lightSpot;
-        GLint torchColor, torchDir, worldUv, bump, rimColor;
+        GLint torchColor, torchDir, torchCone, worldUv, bump, rimColor;
     };
     struct FinishProgram {
         GlShaderProgram program;
-        GLint scene, sceneSize, params;
+        GLint scene, params;
     };
     struct StreamProgram {
         GlShaderProgram program;
@@ -194,6 +194,8 @@ private:
     void DestroyTarget();
     void CreateSceneTarget();
     void DestroySceneTarget();
+    void CreateFinishTarget();
+    void DestroyFinishTarget();
     void ResolveScene();
     bool WantsSceneTarget() const;
     GLenum StretchFilter() const;
@@ -262,9 +264,10 @@ private:
     int warmedPassFog_ = 0;  // fog modes whose shared pass programs were drawn once
     // This pass's head torch (intensity 0: none).
     bool torchOn_ = false;
-    float torchColor_[4] = {}, torchDir_[4] = {};
+    float torchColor_[4] = {}, torchDir_[4] = {}, torchCone_[2] = {};
     bool finishing_ = false;
     FinishProgram finish_;
+    GLuint finishFbo_ = 0, finishColorRb_ = 0;  // the finished scene, at the scene's size
     GLuint finishVao_ = 0;
     StreamProgram stream_[4];
     StreamProgram lateText_[4];  // stream_ that also tests the scene target's depth

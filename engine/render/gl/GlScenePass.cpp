@@ -97,10 +97,15 @@ void GlRenderBackend::SetTorch(const CameraView& camera) {
     const Color c = settings_.headTorchColor;
     const glm::vec3 forward = glm::normalize(camera.rotation * glm::vec3(0, 0, 1));
     const float half = glm::radians(std::clamp(settings_.headTorchAngle, 1.0f, 170.0f)) * 0.5f;
-    const float t[4] = {c.r * k, c.g * k, c.b * k, std::max(settings_.headTorchRange, 0.01f)};
-    const float d[4] = {forward.x, forward.y, forward.z, std::cos(half)};
+    const float range = std::max(settings_.headTorchRange, 0.01f);
+    const float t[4] = {c.r * k, c.g * k, c.b * k, 1.0f / (range * range)};
+    const float d[4] = {forward.x, forward.y, forward.z, 0.0f};
     std::copy(t, t + 4, torchColor_);
     std::copy(d, d + 4, torchDir_);
+    // The soft edge runs from the rim's cosine to halfway to straight ahead.
+    const float outer = std::cos(half), inner = 0.5f * (outer + 1.0f);
+    torchCone_[0] = 1.0f / (inner - outer);
+    torchCone_[1] = -outer * torchCone_[0];
 }
 
 void GlRenderBackend::PrewarmLists(const DrawLists& lists) {
@@ -192,17 +197,29 @@ void GlRenderBackend::WarmPassPrograms(const glm::mat4& nowhere) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glBindVertexArray(stream3d_.vao);
+    // The driver's code depends on the texture's format too: sprites sample RGBA, labels the
+    // one-channel font.
     stream_[fog].program.Use();
     glUniformMatrix4fv(stream_[fog].view.viewProj, 1, GL_FALSE, &nowhere[0][0]);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glBindVertexArray(stream3d_.vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    for (GLuint texture : {white_, fontTexture_}) {
+        glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     if (sceneFbo_) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glDisable(GL_DEPTH_TEST);
         lateText_[fog].program.Use();
         glUniformMatrix4fv(lateText_[fog].view.viewProj, 1, GL_FALSE, &nowhere[0][0]);
+        glUniform1i(lateText_[fog].sceneDepth, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, sceneDepthTex_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, fontTexture_ ? fontTexture_ : white_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
         glEnable(GL_DEPTH_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     }

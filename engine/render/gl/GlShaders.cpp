@@ -103,6 +103,7 @@ GlRenderBackend::LitProgram* GlRenderBackend::BuildLit(LitKey key) {
     p.lightSpot = g.Uniform("uLightSpot");
     p.torchColor = g.Uniform("uTorchColor");
     p.torchDir = g.Uniform("uTorchDir");
+    p.torchCone = g.Uniform("uTorchCone");
     p.worldUv = g.Uniform("uWorldUv");
     p.bump = g.Uniform("uBump");
     p.rimColor = g.Uniform("uRimColor");
@@ -165,7 +166,6 @@ void GlRenderBackend::BuildPrograms() {
     highlight_.shape = highlight_.program.Uniform("uShape");
     Build(finish_.program, "finish", glsl::finish_vert, glsl::finish_frag, desktop_);
     finish_.scene = finish_.program.Uniform("uScene");
-    finish_.sceneSize = finish_.program.Uniform("uSceneSize");
     finish_.params = finish_.program.Uniform("uFinish");
 }
 
@@ -190,6 +190,7 @@ GlRenderBackend::LitProgram& GlRenderBackend::UseLit(const Material* material, i
     if (p.key.torch) {
         glUniform4fv(p.torchColor, 1, torchColor_);
         glUniform4fv(p.torchDir, 1, torchDir_);
+        glUniform2fv(p.torchCone, 1, torchCone_);
     }
 
     const Color amb = settings_.ambientLight;

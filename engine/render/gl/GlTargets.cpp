@@ -133,11 +133,33 @@ void GlRenderBackend::CreateSceneTarget() {
     } else {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (finishing_) CreateFinishTarget();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
+void GlRenderBackend::CreateFinishTarget() {
+    // Colour only, the scene's size: what the finishing draw writes and the stretch reads.
+    glGenFramebuffers(1, &finishFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, finishFbo_);
+    glGenRenderbuffers(1, &finishColorRb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, finishColorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneWidth_, sceneHeight_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, finishColorRb_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogError("GL renderer: cannot make the finishing target; drawing the plain frame");
+        DestroyFinishTarget();
+    }
+}
+
+void GlRenderBackend::DestroyFinishTarget() {
+    if (finishFbo_) glDeleteFramebuffers(1, &finishFbo_);
+    if (finishColorRb_) glDeleteRenderbuffers(1, &finishColorRb_);
+    finishFbo_ = finishColorRb_ = 0;
+}
+
 void GlRenderBackend::DestroySceneTarget() {
+    DestroyFinishTarget();
     FreeTarget(sceneFbo_, sceneColorTex_, sceneDepthTex_, true);
     sceneWidth_ = width_;
     sceneHeight_ = height_;
@@ -163,17 +185,18 @@ void GlRenderBackend::SetFinishing(bool on) {
 
 void GlRenderBackend::ResolveScene() {
     // Only colour is stretched: the interface draws without depth.
-    if (finishing_) {
-        // The enlargement itself finishes the picture: one full-frame draw either way.
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, width_, height_);
+    GLuint source = sceneFbo_;
+    if (finishing_ && finishFbo_) {
+        // Finished at the scene's size, then enlarged like the plain scene: on llvmpipe a full
+        // frame of shading costs about four times the quarter and the nearest blit together.
+        glBindFramebuffer(GL_FRAMEBUFFER, finishFbo_);
+        glViewport(0, 0, sceneWidth_, sceneHeight_);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDepthMask(GL_FALSE);
         finish_.program.Use();
         glUniform1i(finish_.scene, 0);
-        glUniform2f(finish_.sceneSize, static_cast<float>(sceneWidth_), static_cast<float>(sceneHeight_));
         // 40 levels a channel, grain of about a level and a half, corners at 70 %.
         glUniform4f(finish_.params, 39.0f, 0.04f, 0.6f, static_cast<float>(frame_.frame % 65536));
         glActiveTexture(GL_TEXTURE0);
@@ -184,8 +207,10 @@ void GlRenderBackend::ResolveScene() {
         glBindVertexArray(0);
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
-    } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        source = finishFbo_;
+    }
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
         glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, StretchFilter());
     }

@@ -18,9 +18,11 @@ uniform vec4 uLightPos[8];
 uniform vec3 uLightColor[8];
 uniform vec4 uLightSpot[8];
 #if TORCH
-// The head torch: a spot at the camera along its view. (colour, range), (direction, outer cos).
+// The head torch: a spot at the camera along its view. (colour, 1 / range²), (direction, unused),
+// (scale, offset) taking the cone's cosine to 0..1 across its soft edge.
 uniform vec4 uTorchColor;
 uniform vec4 uTorchDir;
+uniform vec2 uTorchCone;
 #endif
 #if WORLD_UV
 uniform vec4 uTexST;
@@ -51,11 +53,11 @@ vec3 TorchLight(vec3 n) {
     float d2 = dot(toCam, toCam);
     float inv = inversesqrt(max(d2, 1e-8));
     vec3 l = toCam * inv;
-    float t2 = d2 / (uTorchColor.w * uTorchColor.w);
-    float a = clamp(1.0 - t2, 0.0, 1.0);
+    float a = clamp(1.0 - d2 * uTorchColor.w, 0.0, 1.0);
     a *= a;
-    // A soft cone: full from halfway in from the rim.
-    a *= smoothstep(uTorchDir.w, mix(uTorchDir.w, 1.0, 0.5), dot(-l, uTorchDir.xyz));
+    // A soft cone: full from halfway in from the rim (smoothstep with its division folded).
+    float s = clamp(dot(-l, uTorchDir.xyz) * uTorchCone.x + uTorchCone.y, 0.0, 1.0);
+    a *= s * s * (3.0 - 2.0 * s);
     return uTorchColor.rgb * (a * max(dot(n, l), 0.0));
 }
 #endif
