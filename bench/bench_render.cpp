@@ -246,18 +246,18 @@ double ProcessCpuMs() {
 
 // Args: render scale in percent (0: the retro 480 x 270), and what is drawn: 0 the plain frame
 // without the head torch (as before the finished look), 1 plain with the chapters' torch, 2 the
-// window's look (finishing and torch).
+// window's look (finishing and torch), 3 the look with two lamps along the path.
 void BM_RenderChapters(benchmark::State& state) {
     if (!HaveContext(state)) return;
     constexpr int kFrames = 360;
     const float scale = static_cast<float>(state.range(0)) / 100.0f;
     const int mode = static_cast<int>(state.range(1));
-    static const char* const kModes[] = {"plain", "torch", "look"};
+    static const char* const kModes[] = {"plain", "torch", "look", "lamps"};
     for (auto _ : state) {
         GlRenderBackend* backend = nullptr;
         benchgame::HomeGame home = benchgame::StartAtHome([&](World& world) {
             backend = &InstallBackend(world, scale);
-            backend->SetFinishing(mode == 2);
+            backend->SetFinishing(mode >= 2);
         });
         if (!home.controller) return state.SkipWithError(home.why.c_str());
         World& world = home.session->world();
@@ -287,6 +287,17 @@ void BM_RenderChapters(benchmark::State& state) {
             gc->PlayChapter(chapter);
             if (mode == 0) RenderWorld::Of(world).settings.headTorch = 0;
             path = benchgame::ChapterPath::Of(gc->mapController.get());
+            if (mode == 3) {
+                // Room lamps as the dressed rooms will have them: two warm points along the path.
+                for (const glm::vec3& at : {path.from, glm::mix(path.from, path.to, 0.6f)}) {
+                    GameObject* lamp = world.CreateObject("BenchLamp", gc->mapController->gameObject());
+                    lamp->transform.SetPosition(at + glm::vec3(0, 1.2f, 0));
+                    auto* l = lamp->AddComponent<Light>();
+                    l->type = Light::LightType::Point;
+                    l->range = 6;
+                    l->color = Color(1.0f, 0.75f, 0.45f, 1);
+                }
+            }
             onPath = true;
             frame = 0;
             world.Step(1.0 / 60.0);  // the chapter's first frame: its programs and textures made
@@ -344,6 +355,7 @@ BENCHMARK(BM_RenderChapters)
     ->Args({100, 1})
     ->Args({50, 1})
     ->Args({50, 2})
+    ->Args({50, 3})
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Args: point lights, render scale in percent, lamps in slot 1 and one highlighted prop.
 BENCHMARK(BM_RenderRoom)

@@ -119,6 +119,28 @@ void GlRenderBackend::PrewarmLists(const DrawLists& lists) {
     warmedLights_ = lists.lights.size() + (signature << 24);
     warmedFirst_ = lists.meshes.data();
     Prewarm(lists.meshes, lists.lights);
+    // Sprites' textures too: uploaded now, and the driver's code for their sampling (filter,
+    // wrap, mipmaps) made in the blended state they draw in.
+    if (lists.sprites.empty()) return;
+    const glm::mat4 nowhere(0.0f);
+    StreamProgram& p = stream_[FogMode()];
+    p.program.Use();
+    glUniformMatrix4fv(p.view.viewProj, 1, GL_FALSE, &nowhere[0][0]);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(stream3d_.vao);
+    glActiveTexture(GL_TEXTURE0);
+    for (const SpriteDraw& d : lists.sprites) {
+        const GLuint tex = d.sprite->texture ? textures_.Get(d.sprite->texture.shared(), frame_.frame) : 0;
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
 }
 
 int GlRenderBackend::Prewarm(std::span<const MeshDraw> meshes, std::span<const LightDraw> lights) {

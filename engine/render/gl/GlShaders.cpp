@@ -205,27 +205,36 @@ GlRenderBackend::LitProgram& GlRenderBackend::UseLit(const Material* material, i
         glUniform3f(p.dirToLight, 0, 1, 0);
         glUniform3f(p.dirColor, 0, 0, 0);
     }
-    float pos[4 * kMaxLocalLights] = {}, col[3 * kMaxLocalLights] = {}, spot[4 * kMaxLocalLights] = {};
+    // Folded so the pixel stage divides nothing: 1 / range², and the soft cone edge (from the
+    // rim's cosine to a quarter of the way to straight ahead) as a scale and offset.
+    float pos[4 * kMaxLocalLights] = {}, col[4 * kMaxLocalLights] = {}, spot[4 * kMaxLocalLights] = {};
     const auto locals = planner_.localLights();
     for (size_t i = 0; i < locals.size(); ++i) {
         const LightDraw& l = *locals[i];
+        const float range = std::max(l.range, 1e-4f);
         pos[i * 4 + 0] = l.position.x;
         pos[i * 4 + 1] = l.position.y;
         pos[i * 4 + 2] = l.position.z;
-        pos[i * 4 + 3] = l.range;
-        col[i * 3 + 0] = l.color.r * l.intensity;
-        col[i * 3 + 1] = l.color.g * l.intensity;
-        col[i * 3 + 2] = l.color.b * l.intensity;
+        pos[i * 4 + 3] = 1.0f / (range * range);
+        col[i * 4 + 0] = l.color.r * l.intensity;
+        col[i * 4 + 1] = l.color.g * l.intensity;
+        col[i * 4 + 2] = l.color.b * l.intensity;
         const glm::vec3 d = glm::length(l.direction) > 0 ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
         spot[i * 4 + 0] = d.x;
         spot[i * 4 + 1] = d.y;
         spot[i * 4 + 2] = d.z;
-        spot[i * 4 + 3] = l.type == Light::LightType::Spot
-                              ? std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f)) * 0.5f)
-                              : -2.0f;
+        if (l.type == Light::LightType::Spot) {
+            const float outer = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f)) * 0.5f);
+            const float inner = outer + 0.25f * (1.0f - outer);
+            spot[i * 4 + 3] = 1.0f / (inner - outer);
+            col[i * 4 + 3] = -outer * spot[i * 4 + 3];
+        } else {
+            spot[i * 4 + 3] = 0.0f;
+            col[i * 4 + 3] = 1.0f;
+        }
     }
     glUniform4fv(p.lightPos, kMaxLocalLights, pos);
-    glUniform3fv(p.lightColor, kMaxLocalLights, col);
+    glUniform4fv(p.lightColor, kMaxLocalLights, col);
     glUniform4fv(p.lightSpot, kMaxLocalLights, spot);
     return p;
 }

@@ -18,6 +18,13 @@ out vec2 vUv;
 out vec2 vFaceUv;
 flat out vec4 vLightsA;
 flat out vec4 vLightsB;
+#if LIGHTING && LOCAL_LIGHTS == 2
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightSpot[8];
+flat out vec4 vLight0[3];
+flat out vec4 vLight1[3];
+#endif
 #if LIGHTING && FLAT_FACES
 uniform vec3 uAmbient;
 uniform vec3 uDirColor;
@@ -38,6 +45,16 @@ void main() {
     vUv = aUv * uTexST.xy + uTexST.zw;
     vFaceUv = aUv;
     vLightsA = iLightsA;
+#if LIGHTING && LOCAL_LIGHTS == 2
+    // -1 ends the list: whatever slot 0 holds is not read then.
+    int i0 = max(int(iLightsA.x), 0), i1 = max(int(iLightsA.y), 0);
+    vLight0[0] = uLightPos[i0];
+    vLight0[1] = uLightSpot[i0];
+    vLight0[2] = uLightColor[i0];
+    vLight1[0] = uLightPos[i1];
+    vLight1[1] = uLightSpot[i1];
+    vLight1[2] = uLightColor[i1];
+#endif
     vLightsB = iLightsB;
     gl_Position = uViewProj * world;
 }
