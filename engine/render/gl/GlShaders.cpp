@@ -175,7 +175,11 @@ void GlRenderBackend::SetViewUniforms(const ViewUniforms& u, const glm::mat4& vi
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1i(u.tex, 0);
     glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
-    glUniform3f(u.fogParams, settings_.fogStartDistance, settings_.fogEndDistance, settings_.fogDensity);
+    // The exponential modes take their exponent's factor ready for exp2: -k log2(e), or -k² log2(e).
+    constexpr float kLog2E = 1.44269504f;
+    const float k = settings_.fogDensity;
+    const float folded = settings_.fogMode == RenderSettings::FogMode::ExponentialSquared ? -k * k * kLog2E : -k * kLog2E;
+    glUniform3f(u.fogParams, settings_.fogStartDistance, settings_.fogEndDistance, folded);
     glUniform3f(u.fogColor, settings_.fogColor.r, settings_.fogColor.g, settings_.fogColor.b);
 }
 
