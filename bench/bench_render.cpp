@@ -315,6 +315,8 @@ void BM_RenderChapters(benchmark::State& state) {
                 settleWorstCpu = std::max(settleWorstCpu, ProcessCpuMs() - cpu);
             }
             std::vector<double> ms, cpuMs;
+            int worstAt = 0;
+            GlRenderBackend::Stats worstStats;
             for (frame = 0; frame < kFrames; ++frame) {
                 const auto start = std::chrono::steady_clock::now();
                 const double cpu = ProcessCpuMs();
@@ -322,6 +324,10 @@ void BM_RenderChapters(benchmark::State& state) {
                 glFinish();
                 ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
                 cpuMs.push_back(ProcessCpuMs() - cpu);
+                if (cpuMs.back() >= cpuMs[static_cast<size_t>(worstAt)]) {
+                    worstAt = frame;
+                    worstStats = backend->lastFrameStats();
+                }
             }
             onPath = false;
             const benchgame::Stats s = benchgame::Summarise(ms);
@@ -340,6 +346,10 @@ void BM_RenderChapters(benchmark::State& state) {
                         "(cpu %6.1f), worst of the next 29 %6.2f ms (cpu %6.2f); programs built in play %d\n",
                         scale, kModes[mode], benchgame::ChapterLabel(chapter).c_str(), c.median, c.p99, c.worst, loadMs,
                         loadCpuMs, settleWorst, settleWorstCpu, backend->lateBuilds());
+            std::printf("render x%.2f %-5s %-28s worst frame %d of the path: %d draw calls, %d meshes, %d interface "
+                        "vertices, %d highlighted, %d late texts\n",
+                        scale, kModes[mode], benchgame::ChapterLabel(chapter).c_str(), worstAt, worstStats.drawCalls,
+                        worstStats.meshesDrawn, worstStats.uiVertices, worstStats.highlighted, worstStats.lateTexts);
         }
         world.RemovePhaseHook(hook);
         state.counters["peak_rss_mb"] = benchgame::PeakRssMb();
