@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -235,13 +236,29 @@ void TimeFrames(benchmark::State& state, World& world, GlRenderBackend& backend)
     state.counters["ui_vertices"] = stats.uiVertices;
 }
 
+// CPU time of the whole process (the rasteriser's threads too), which a loaded machine's waits
+// for the core do not inflate as they do the wall time.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Args: render scale in percent (0: the retro 480 x 270), and what is drawn: 0 the plain frame
+// without the head torch (as before the finished look), 1 plain with the chapters' torch, 2 the
+// window's look (finishing and torch), 3 the look with two lamps along the path.
 void BM_RenderChapters(benchmark::State& state) {
     if (!HaveContext(state)) return;
     constexpr int kFrames = 360;
     const float scale = static_cast<float>(state.range(0)) / 100.0f;
+    const int mode = static_cast<int>(state.range(1));
+    static const char* const kModes[] = {"plain", "torch", "look", "lamps"};
     for (auto _ : state) {
         GlRenderBackend* backend = nullptr;
-        benchgame::HomeGame home = benchgame::StartAtHome([&](World& world) { backend = &InstallBackend(world, scale); });
+        benchgame::HomeGame home = benchgame::StartAtHome([&](World& world) {
+            backend = &InstallBackend(world, scale);
+            backend->SetFinishing(mode >= 2);
+        });
         if (!home.controller) return state.SkipWithError(home.why.c_str());
         World& world = home.session->world();
         game::GameController* gc = home.controller;
@@ -261,40 +278,95 @@ void BM_RenderChapters(benchmark::State& state) {
         for (int chapter = 0; chapter < 3; ++chapter) {
             if (game::PlayerMovement* pm = gc->playerMovement.get()) world.Destroy(pm->gameObject());
             world.Step(1.0 / 60.0);
+            glFinish();
             // As the chapter button does: the gameplay screen first, so the frame holds the HUD,
             // not the home screen drawn over the whole view.
+            const auto loadStart = std::chrono::steady_clock::now();
+            const double loadCpu = ProcessCpuMs();
             game::ScreenSteps::ShowUI(game::MenuUI::GamePlay);
             gc->PlayChapter(chapter);
+            if (mode == 0) RenderWorld::Of(world).settings.headTorch = 0;
             path = benchgame::ChapterPath::Of(gc->mapController.get());
+            if (mode == 3) {
+                // Room lamps as the dressed rooms will have them: two warm points along the path.
+                for (const glm::vec3& at : {path.from, glm::mix(path.from, path.to, 0.6f)}) {
+                    GameObject* lamp = world.CreateObject("BenchLamp", gc->mapController->gameObject());
+                    lamp->transform.SetPosition(at + glm::vec3(0, 1.2f, 0));
+                    auto* l = lamp->AddComponent<Light>();
+                    l->type = Light::LightType::Point;
+                    l->range = 6;
+                    l->color = Color(1.0f, 0.75f, 0.45f, 1);
+                }
+            }
             onPath = true;
-            for (frame = 0; frame < 30; ++frame) world.Step(1.0 / 60.0);  // uploads and first-use costs
+            frame = 0;
+            world.Step(1.0 / 60.0);  // the chapter's first frame: its programs and textures made
             glFinish();
-            std::vector<double> ms;
+            const double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+            const double loadCpuMs = ProcessCpuMs() - loadCpu;
+            // The rest of the warm-up, timed too: a frame that builds a program shows here.
+            double settleWorst = 0, settleWorstCpu = 0;
+            for (frame = 1; frame < 30; ++frame) {
+                const auto start = std::chrono::steady_clock::now();
+                const double cpu = ProcessCpuMs();
+                world.Step(1.0 / 60.0);
+                glFinish();
+                settleWorst = std::max(settleWorst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                settleWorstCpu = std::max(settleWorstCpu, ProcessCpuMs() - cpu);
+            }
+            std::vector<double> ms, cpuMs;
+            int worstAt = 0;
+            GlRenderBackend::Stats worstStats;
             for (frame = 0; frame < kFrames; ++frame) {
                 const auto start = std::chrono::steady_clock::now();
+                const double cpu = ProcessCpuMs();
                 world.Step(1.0 / 60.0);
                 glFinish();
                 ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                cpuMs.push_back(ProcessCpuMs() - cpu);
+                if (cpuMs.back() >= cpuMs[static_cast<size_t>(worstAt)]) {
+                    worstAt = frame;
+                    worstStats = backend->lastFrameStats();
+                }
             }
             onPath = false;
             const benchgame::Stats s = benchgame::Summarise(ms);
-            const std::string c = "ch" + std::to_string(chapter + 1) + "_";
-            state.counters[c + "median_ms"] = s.median;
-            state.counters[c + "p99_ms"] = s.p99;
+            const benchgame::Stats c = benchgame::Summarise(cpuMs);
+            const std::string key = "ch" + std::to_string(chapter + 1) + "_";
+            state.counters[key + "median_ms"] = s.median;
+            state.counters[key + "p99_ms"] = s.p99;
+            state.counters[key + "cpu_median_ms"] = c.median;
             const auto& stats = backend->lastFrameStats();
-            std::printf("render x%.2f %-28s median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (last frame: %d draw calls, %d meshes "
+            std::printf("render x%.2f %-5s %-28s median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (last frame: %d draw calls, %d meshes "
                         "drawn, %d culled)\n",
-                        scale, benchgame::ChapterLabel(chapter).c_str(), s.median, s.p99, s.worst,
+                        scale, kModes[mode], benchgame::ChapterLabel(chapter).c_str(), s.median, s.p99, s.worst,
                         static_cast<int>(stats.drawCalls), static_cast<int>(stats.meshesDrawn),
                         static_cast<int>(stats.meshesCulled));
+            std::printf("render x%.2f %-5s %-28s cpu median %6.2f ms  p99 %6.2f ms  worst %6.2f ms; load frame %6.1f ms "
+                        "(cpu %6.1f), worst of the next 29 %6.2f ms (cpu %6.2f); programs built in play %d\n",
+                        scale, kModes[mode], benchgame::ChapterLabel(chapter).c_str(), c.median, c.p99, c.worst, loadMs,
+                        loadCpuMs, settleWorst, settleWorstCpu, backend->lateBuilds());
+            std::printf("render x%.2f %-5s %-28s worst frame %d of the path: %d draw calls, %d meshes, %d interface "
+                        "vertices, %d highlighted, %d late texts\n",
+                        scale, kModes[mode], benchgame::ChapterLabel(chapter).c_str(), worstAt, worstStats.drawCalls,
+                        worstStats.meshesDrawn, worstStats.uiVertices, worstStats.highlighted, worstStats.lateTexts);
         }
         world.RemovePhaseHook(hook);
         state.counters["peak_rss_mb"] = benchgame::PeakRssMb();
-        std::printf("render x%.2f peak RSS after all three chapters: %.1f MB\n", scale, benchgame::PeakRssMb());
+        std::printf("render x%.2f %-5s peak RSS after all three chapters: %.1f MB\n", scale, kModes[mode],
+                    benchgame::PeakRssMb());
     }
 }
 
-BENCHMARK(BM_RenderChapters)->Arg(100)->Arg(50)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderChapters)
+    ->Args({100, 0})
+    ->Args({50, 0})
+    ->Args({0, 0})
+    ->Args({100, 1})
+    ->Args({50, 1})
+    ->Args({50, 2})
+    ->Args({50, 3})
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Args: point lights, render scale in percent, lamps in slot 1 and one highlighted prop.
 BENCHMARK(BM_RenderRoom)
     ->Args({6, 100, 0})

@@ -24,6 +24,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--autoplay", &AppOptions::autoplay},
     {"--window", &AppOptions::window},
     {"--retro", &AppOptions::retro},
+    {"--plain", &AppOptions::plain},
 };
 
 // Options followed by a value: each reader stores the value or says why it cannot.
@@ -124,7 +125,7 @@ bool CheckCombination(const AppOptions& o, std::string& error) {
 const char* AppOptions::Usage() {
     return "usage: shiverhall [--window | --headless | --autoplay] [--screenshot FILE.png] [--size WxH] [--frames N]\n"
            "                  [--frame-time SECONDS] [--seed N] [--data-dir DIR] [--content DIR]\n"
-           "                  [--render-scale 0.25..1] [--retro]";
+           "                  [--render-scale 0.25..1] [--retro] [--plain]";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {

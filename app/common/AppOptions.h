@@ -22,6 +22,7 @@ struct AppOptions {
     int height = 720;
     std::optional<float> renderScale;  // --render-scale S (0.25..1); unset: follows the frame time
     bool retro = false;              // --retro: the 3D at a fixed 480 x 270, blown up in whole blocks
+    bool plain = false;              // --plain: no finishing look (3D by frame time, no dither, grain, vignette)
     std::vector<std::string> rest;   // arguments the parser did not know
 
     /// Parses argv; on a malformed value returns nullopt and sets error.

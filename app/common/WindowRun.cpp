@@ -38,6 +38,8 @@ namespace app {
 namespace {
 
 constexpr int kDefaultScreenshotFrames = 30;
+// The finished look draws the 3D at half the window in 2 x 2 blocks (and costs a quarter).
+constexpr float kLookScale = 0.5f;
 constexpr int kTargetFps = 60;
 #ifndef __EMSCRIPTEN__
 constexpr Uint32 kPausedWaitMs = 100;  // a paused window still redraws now and then
@@ -67,7 +69,7 @@ public:
     explicit WindowGame(const AppOptions& options)
         : options_(options),
           fixedStep_(options.screenshot.has_value()),
-          dynamic_(!options.renderScale && !options.retro && !fixedStep_),
+          dynamic_(options.plain && !options.renderScale && !options.retro && !fixedStep_),
           frameLimit_(FrameLimit(options, fixedStep_)) {}
 
     int Run() {
@@ -119,8 +121,11 @@ private:
     void InstallBackends(engine::World& world) {
         auto backend = std::make_unique<engine::GlRenderBackend>(world);
         gl_ = backend.get();
-        // A screenshot is a fixed picture, so it never follows the measured frame time.
-        gl_->SetRenderScale(options_.renderScale.value_or(dynamic_ ? dynamicScale_.scale() : 1.0f));
+        // The look: the 3D at half size in whole blocks, finished as it is enlarged. A screenshot
+        // is a fixed picture, so it never follows the measured frame time.
+        gl_->SetFinishing(!options_.plain);
+        const float plainScale = dynamic_ ? dynamicScale_.scale() : 1.0f;
+        gl_->SetRenderScale(options_.renderScale.value_or(options_.plain ? plainScale : kLookScale));
         if (options_.retro) gl_->SetFixedSceneSize(480, 270);
         LogRenderScale();
         engine::RenderWorld::Of(world).SetBackend(std::move(backend));
@@ -139,7 +144,10 @@ private:
         else
             std::snprintf(line, sizeof line, "render: 3D at %s (%s) on %s",
                           options_.retro ? "480 x 270" : ("scale " + std::to_string(gl_->renderScale()).substr(0, 4)).c_str(),
-                          options_.retro ? "--retro" : options_.renderScale ? "--render-scale" : "screenshot",
+                          options_.retro           ? "--retro"
+                          : options_.renderScale ? "--render-scale"
+                          : !options_.plain      ? "the finished look"
+                                                 : "screenshot",
                           renderer.c_str());
         engine::Debug::Log(line);
     }

@@ -170,6 +170,8 @@ GameRun RunGame(const Options& o) {
     world.Step(1.0 / 60.0);
     game::ScreenSteps::ShowUI(game::MenuUI::GamePlay);
     gc->PlayChapter(0);
+    // The peer draws the sun and fog only: the game's head torch is left out of the comparison.
+    RenderWorld::Of(world).settings.headTorch = 0;
     run.label = benchgame::ChapterLabel(0);
     game::MapController* mc = gc->mapController.get();
     path = benchgame::ChapterPath::Of(mc);

@@ -29,6 +29,14 @@ struct RenderSettings {
     /// Linear mode: fog starts and is complete at these distances from the camera.
     float fogStartDistance = 0.0f;
     float fogEndDistance = 300.0f;
+    /// The head torch: a spot light at the camera shining where it looks (0: none), so the dark
+    /// is the ambient light's and the player's own light shows the way.
+    float headTorch = 0.0f;
+    Color headTorchColor{1.0f, 0.92f, 0.78f, 1.0f};
+    /// Metres the torch reaches (its light falls to nothing there).
+    float headTorchRange = 14.0f;
+    /// The cone's full angle in degrees; its edge is soft.
+    float headTorchAngle = 70.0f;
 
     /// Lists the fields for scene data.
     void Reflect(Reflector& r);

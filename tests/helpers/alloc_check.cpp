@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "bench/BenchGame.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -171,13 +172,17 @@ int main(int argc, char** argv) {
         backtrace(warm, 4);  // loads the unwinder now, not inside a counted frame
     }
     long total = 0;
+    int lateBuilds = 0;
     for (int chapter = 0; chapter < 3; ++chapter) {
         app::GameSession::Prepare prepare;
+        engine::GlRenderBackend* glBackend = nullptr;
         if (gl)
-            prepare = [](engine::World& world) {
+            prepare = [&glBackend](engine::World& world) {
                 engine::ScreenSize::Of(world).Set(1280, 720);
                 auto backend = std::make_unique<engine::GlRenderBackend>(world);
                 backend->SetViewport(1280, 720);
+                backend->SetFinishing(true);  // as the window draws
+                glBackend = backend.get();
                 engine::RenderWorld::Of(world).SetBackend(std::move(backend));
             };
         HomeGame home = StartAtHome(prepare);
@@ -188,7 +193,22 @@ int main(int argc, char** argv) {
         }
         engine::World& world = home.session->world();
         home.controller->PlayChapter(chapter);
-        for (int i = 0; i < 120; ++i) world.Step(1.0 / 60.0);  // creation, first uses, caches filling
+        // While the caches fill, the view makes one full turn: every program a chapter can show
+        // must have been built when it loaded, not when it first comes into view.
+        int turn = -1;
+        const int hook = world.AddPhaseHook(engine::FramePhase::CameraDirector, [&](float) {
+            if (turn < 0) return;
+            if (engine::Camera* cam = engine::RenderWorld::Of(world).mainCamera())
+                cam->transform()->SetRotation(engine::Transform::EulerToQuat({5, turn * 3.0f, 0}));
+        }, 1 << 30);
+        for (turn = 0; turn < 120; ++turn) world.Step(1.0 / 60.0);  // creation, first uses, caches filling
+        turn = -1;
+        world.RemovePhaseHook(hook);
+        if (glBackend && glBackend->lateBuilds() > 0) {
+            std::printf("alloc_check: %-28s %d programs built when first in view, not at load\n",
+                        ChapterLabel(chapter).c_str(), glBackend->lateBuilds());
+            lateBuilds += glBackend->lateBuilds();
+        }
         // The start-up's remote-config fetch ends on a worker thread at a wall-clock moment and
         // then writes its cache once: an event, not the steady frame. Wait for it to settle.
         auto& remote = engine::RemoteConfig::Of(world);
@@ -233,5 +253,8 @@ int main(int argc, char** argv) {
     std::printf("alloc_check: %s backend: %s\n", gl ? "GL" : "null",
                 own == 0 ? (gl ? "the game's steady frame allocates nothing" : "the steady frame allocates nothing")
                          : "the steady frame allocates");
-    return own == 0 ? 0 : 1;
+    if (gl)
+        std::printf("alloc_check: %s\n", lateBuilds == 0 ? "every program a chapter drew was built at its load"
+                                                          : "programs were built in play (a stall)");
+    return own == 0 && lateBuilds == 0 ? 0 : 1;
 }

@@ -291,8 +291,159 @@ void SceneCheck(const std::filesystem::path& out) {
     Check(st.lateTexts == 2 && sharpLabel > 100 && halfLabel * 10 >= sharpLabel * 8,
           "scale 0.5: the 3D label stays sharp, " + std::to_string(halfLabel) + " of its " + std::to_string(sharpLabel) +
               " pixels at scale 1");
+
+    // The finished look over the same half-size scene: the caption and the 3D label still
+    // sharp (they draw after the finishing), the corners darker, a grain that moves each frame.
+    backend.SetFinishing(true);
+    const Frame look = RenderAndSave(world, backend, out / "scene_look.png");
+    const Frame lookNext = RenderAndSave(world, backend, out / "scene_look_next.png");
+    Check(backend.lastFrameStats().sceneWidth == kWidth / 2, "look: the 3D still at 640 x 360");
+    Check(captionPixels(look) * 10 >= sharpCaption * 9,
+          "look: the caption stays sharp, " + std::to_string(captionPixels(look)) + " pixels");
+    Check(backend.lastFrameStats().lateTexts == 2 && labelSharp(look) * 10 >= sharpLabel * 8,
+          "look: the 3D label stays sharp, " + std::to_string(labelSharp(look)) + " pixels");
+    const glm::ivec3 plainCorner = half.At(2, kHeight - 3), lookCorner = look.At(2, kHeight - 3);
+    Check(Brightness(lookCorner) < Brightness(plainCorner) - 20,
+          "look: the vignette darkens the corner " + Str(plainCorner) + " -> " + Str(lookCorner));
+    // The sky over the middle keeps its colour on average (dither and grain add no bias).
+    const glm::vec3 litSky = cam->WorldToScreenPoint({0, 3.2f, 0});
+    const UiRect sky{{litSky.x - 40, litSky.y + 60}, {litSky.x + 40, litSky.y + 100}};
+    glm::ivec3 sum(0);
+    int moved = 0;
+    for (int y = static_cast<int>(sky.min.y); y < static_cast<int>(sky.max.y); ++y)
+        for (int x = static_cast<int>(sky.min.x); x < static_cast<int>(sky.max.x); ++x) {
+            sum += look.At(x, y);
+            moved += look.At(x, y) != lookNext.At(x, y);
+        }
+    const glm::ivec3 mean = sum / static_cast<int>(sky.width() * sky.height());
+    const glm::ivec3 plainSky = half.At(static_cast<int>(litSky.x), static_cast<int>(litSky.y) + 80);
+    Check(Near(mean, plainSky, 18), "look: the sky keeps its colour on average " + Str(plainSky) + " ~ " + Str(mean));
+    Check(moved > static_cast<int>(sky.width() * sky.height()) / 4,
+          "look: the grain moves from frame to frame, " + std::to_string(moved) + " pixels changed");
+    backend.SetFinishing(false);
+    const Frame plainAgain = RenderAndSave(world, backend, out / "scene_half_again.png");
+    Check(plainAgain.rgba == half.rgba, "with the look off the frame is the plain one, pixel for pixel");
+
     backend.SetRenderScale(0.1f);
     Check(backend.renderScale() == 0.25f, "a render scale below 0.25 is held at 0.25");
+}
+
+// The grain is seeded by the frame number, not by time: two runs of the same frames give the
+// same pictures (screenshots repeat), and at scale 1 the look still goes through the scene target.
+void LookRepeatsCheck(const std::filesystem::path& out) {
+    std::vector<uint8_t> first;
+    for (int run = 0; run < 2; ++run) {
+        World world;
+        GlRenderBackend& backend = Install(world);
+        backend.SetFinishing(true);
+        GameObject* camGo = world.CreateObject("Camera");
+        camGo->AddComponent<Camera>()->backgroundColor = Color(0.3f, 0.3f, 0.32f, 1);
+        MakeBox(world, "Box", {0, 0, 4}, MakeMaterial("Grey", Color(0.6f, 0.6f, 0.6f, 1)));
+        world.Step(1.0 / 60.0);
+        const Frame f = RenderAndSave(world, backend, out / ("look_repeat_" + std::to_string(run) + ".png"));
+        Check(backend.lastFrameStats().sceneWidth == kWidth, "look at scale 1: the scene target is full size");
+        if (run == 0) first = f.rgba;
+        else Check(!first.empty() && f.rgba == first, "the look's frame repeats run to run");
+    }
+}
+
+// The head torch: a spot at the camera along its view, soft-edged, fading out by its range.
+// Off (the default) it is not in the program at all.
+void TorchCheck(const std::filesystem::path& out) {
+    struct Case {
+        const char* name;
+        float torch;
+        float wallZ;
+        bool centreLit;
+    };
+    for (const Case c : {Case{"off", 0.0f, 3.0f, false}, Case{"near", 1.5f, 3.0f, true},
+                         Case{"out_of_range", 1.5f, 16.0f, false}}) {
+        World world;
+        GlRenderBackend& backend = Install(world);
+        RenderSettings& s = RenderWorld::Of(world).settings;
+        s.ambientLight = Color(0.03f, 0.03f, 0.035f, 1);
+        s.headTorch = c.torch;
+        s.headTorchRange = 12;
+        GameObject* camGo = world.CreateObject("Camera");
+        camGo->tag = Camera::kMainCameraTag;
+        camGo->AddComponent<Camera>()->backgroundColor = Color::black();
+        MakeBox(world, "Wall", {0, 0, c.wallZ}, MakeMaterial("Plaster", Color(0.8f, 0.78f, 0.7f, 1)))
+            ->transform.SetLocalScale({60, 40, 0.2f});
+        const Frame f = RenderAndSave(world, backend, out / (std::string("torch_") + c.name + ".png"));
+        const int centre = Brightness(f.At(kWidth / 2, kHeight / 2));
+        const int edge = Brightness(f.At(8, kHeight / 2));
+        const std::string at = std::string("torch ") + c.name + ": ";
+        if (c.centreLit) {
+            Check(centre > 300, at + "the wall ahead is lit, " + std::to_string(centre));
+            Check(edge * 3 < centre, at + "outside the cone it stays dark, " + std::to_string(edge));
+            const int mid = Brightness(f.At(kWidth / 2 - 200, kHeight / 2));
+            Check(mid < centre && mid > edge, at + "the cone's edge is soft, " + std::to_string(mid));
+        } else {
+            Check(centre < 40, at + "the wall ahead is dark, " + std::to_string(centre));
+        }
+    }
+}
+
+// Materials that ask for world-laid texture coordinates, bump or a rim get them; the same
+// material without the field draws as before.
+void MaterialExtrasCheck(const std::filesystem::path& out) {
+    auto checker = std::make_shared<Texture>();
+    checker->recipe = Texture::Recipe::Checker;
+    checker->width = checker->height = 64;
+    checker->cellSize = 16;
+    checker->colorA = Color(0.9f, 0.9f, 0.9f, 1);
+    checker->colorB = Color(0.3f, 0.3f, 0.3f, 0);  // low: the alpha is height for the bump
+    checker->filterMode = Texture::FilterMode::Point;
+    checker->Generate();
+    struct Case {
+        const char* name;
+        PrimitiveMesh mesh;
+        float worldUv, bump;
+        Color rim;
+    };
+    const Color none = Color::black();
+    Frame plain;
+    for (const Case c : {Case{"plain", PrimitiveMesh::Box, 0, 0, none}, Case{"world_uv", PrimitiveMesh::Box, 0.5f, 0, none},
+                         Case{"bump", PrimitiveMesh::Box, 0, 4, none},
+                         Case{"rim", PrimitiveMesh::Sphere, 0, 0, Color(0.9f, 0.1f, 0.1f, 1)}}) {
+        World world;
+        GlRenderBackend& backend = Install(world);
+        RenderWorld::Of(world).settings.ambientLight = Color(0.3f, 0.3f, 0.3f, 1);
+        GameObject* camGo = world.CreateObject("Camera");
+        camGo->transform.SetPositionAndRotation({0, 1.2f, -2.5f}, Transform::EulerToQuat({20, 0, 0}));
+        camGo->AddComponent<Camera>()->backgroundColor = Color::black();
+        GameObject* sun = world.CreateObject("Sun");
+        sun->transform.SetRotation(Transform::EulerToQuat({40, 30, 0}));
+        sun->AddComponent<Light>()->color = Color(0.8f, 0.8f, 0.8f, 1);
+        auto m = MakeMaterial(c.name, Color::white());
+        m->mainTexture = AssetRef<Texture>(checker);
+        m->worldUv = c.worldUv;
+        m->bump = c.bump;
+        if (c.rim.r > 0) m->SetColor(Material::kRimColor, c.rim);
+        GameObject* go = MakeBox(world, "Thing", {0, 0, 0}, m);
+        go->GetComponent<MeshRenderer>()->mesh = c.mesh;
+        go->transform.SetLocalScale({2, 1, 1});
+        const Frame f = RenderAndSave(world, backend, out / (std::string("extras_") + c.name + ".png"));
+        const std::string at = std::string("material ") + c.name + ": ";
+        if (c.worldUv == 0 && c.bump == 0 && c.rim.r == 0) {
+            plain = f;
+            continue;
+        }
+        int differ = 0;
+        for (size_t i = 0; i + 3 < f.rgba.size() && i < plain.rgba.size(); i += 4)
+            differ += std::abs(f.rgba[i] - plain.rgba[i]) + std::abs(f.rgba[i + 1] - plain.rgba[i + 1]) > 24;
+        Check(differ > 2000, at + "draws unlike the plain material, " + std::to_string(differ) + " pixels");
+        if (c.rim.r > 0) {
+            // The sphere's outline against black: reddish.
+            int red = 0;
+            for (int x = 0; x < kWidth; ++x)
+                for (int y = kHeight / 2 - 40; y < kHeight / 2 + 40; ++y) {
+                    const glm::ivec3 p = f.At(x, y);
+                    red += p.x > p.y + 40;
+                }
+            Check(red > 200, at + "a red rim on the outline, " + std::to_string(red) + " pixels");
+        }
+    }
 }
 
 // Chapter 1's desk button as content builds it: its lamp (material slot 1) shows the indicator
@@ -595,6 +746,9 @@ int main(int argc, char** argv) {
         IndicatorCheck(out, 0.75f);  // a fractional stretch (linear) as dynamic resolution picks
         LightVariantsCheck(out);
         DistantBakedTextureCheck(out);
+        LookRepeatsCheck(out);
+        TorchCheck(out);
+        MaterialExtrasCheck(out);
         RetroAndOffscreenCheck(out);
         HomeCheck(out);
         AppOpenCheck(out);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,6 +68,11 @@ inline engine::GlRenderBackend& InstallGlBackend(engine::World& world) {
     const engine::ScreenSize& screen = engine::ScreenSize::Of(world);
     auto backend = std::make_unique<engine::GlRenderBackend>(world);
     backend->SetViewport(screen.width(), screen.height());
+    // Screenshot runs can show the window's finished look (its checks compare the plain frame).
+    if (std::getenv("SHIVERHALL_SHOTS_LOOK")) {
+        backend->SetFinishing(true);
+        backend->SetRenderScale(0.5f);
+    }
     engine::GlRenderBackend& gl = *backend;
     engine::RenderWorld::Of(world).SetBackend(std::move(backend));
     return gl;

@@ -52,6 +52,7 @@ void GlRenderBackend::BuildGeometry() {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
     }
+    glGenVertexArrays(1, &finishVao_);  // the finishing triangle needs no buffers, only a VAO
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -142,6 +143,7 @@ GlRenderBackend::~GlRenderBackend() {
         glDeleteVertexArrays(1, &s->vao);
     }
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteVertexArrays(1, &finishVao_);
     glDeleteTextures(1, &white_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
 }

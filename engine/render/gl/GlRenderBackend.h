@@ -15,7 +15,8 @@
 //
 // Lighting: the scene's ambient, the brightest directional light, and of the eight point or
 // spot lights nearest the camera those whose reach touches an object's bounds (per object,
-// so a lamp costs only the pixels near it); distance fog per the render settings. A renderer
+// so a lamp costs only the pixels near it); the head torch of the render settings, a spot at
+// the camera; distance fog per the render settings. A renderer
 // with one material draws its whole mesh with it; with more, slots 0 and 1 draw the mesh's two
 // parts (PrimitiveMesh.h). A highlighted renderer gets a second, additive pass over its own
 // pixels: a pulsing glow brightest at its face edges and rims.
@@ -26,6 +27,7 @@
 // GlCanvasPass.cpp the interface.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +104,24 @@ public:
     /// What the last camera pass drew, as planned.
     const DrawPlanner& planner() const { return planner_; }
 
+    /// The finishing look: the 3D always goes through the scene target and is enlarged into the
+    /// frame by a draw that dithers it to fewer levels, adds a grain seeded by the frame number and
+    /// darkens the corners; the interface and 3D texts draw after it, clean. Off by default (the
+    /// pixel checks compare the plain frame); the window turns it on. Call between frames.
+    void SetFinishing(bool on);
+    bool finishing() const { return finishing_; }
+
+    /// Builds every program the meshes in `meshes` can take (each light variant a lamp in `lights`
+    /// could make them need, opaque and blended) and uploads their textures, drawing each once
+    /// off screen so the driver finishes its own compiling too. Returns how many programs it
+    /// built. A camera pass does this by itself for its lists when their contents change, so a
+    /// chapter's first frame pays, not the first turn towards something new.
+    int Prewarm(std::span<const MeshDraw> meshes, std::span<const LightDraw> lights);
+    /// Programs built by a camera pass because no prewarm had made them (a stall in play).
+    int lateBuilds() const { return lateBuilds_; }
+    /// Lit programs built so far.
+    int litProgramsBuilt() const { return static_cast<int>(lit_.size()); }
+
 private:
     struct MeshGpu {
         GLuint vao = 0, vbo = 0, ebo = 0;
@@ -121,14 +141,34 @@ private:
         GLint viewProj, tex, camPos, fogParams, fogColor;
         void Find(GlShaderProgram& program);
     };
+    // Which lit program a batch takes: one compiled variant per combination, no branches.
+    struct LitKey {
+        int variant = 0;   // local lights: 0, up to 2, up to 8 (kVariantLights)
+        int flat = 0;      // one normal per face: the sun worked out per vertex
+        int lighting = 1;  // lit or unlit material
+        int textured = 0;
+        int fog = 0;       // FogMode()
+        int torch = 0;     // the head torch of this pass
+        int worldUv = 0;   // texture laid in world metres
+        int bump = 0;      // texture alpha bends the light
+        int rim = 0;       // light at grazing angles
+        uint32_t Code() const {
+            return static_cast<uint32_t>(variant | flat << 2 | lighting << 3 | textured << 4 | fog << 5 | torch << 7 |
+                                         worldUv << 8 | bump << 9 | rim << 10);
+        }
+    };
     struct LitProgram {
-        bool tried = false;  // built (or failed to build) on first need
         bool ok = false;
-        int variant = 0;  // first index of lit_
-        int flat = 0;     // second index of lit_
+        LitKey key;
+        int64_t primedPass = -1;  // the camera pass whose uniforms it holds
         GlShaderProgram program;
         ViewUniforms view;
         GLint texST, color, emission, opaque, ambient, dirColor, dirToLight, lightPos, lightColor, lightSpot;
+        GLint torchColor, torchDir, torchCone, worldUv, bump, rimColor;
+    };
+    struct FinishProgram {
+        GlShaderProgram program;
+        GLint scene, params;
     };
     struct StreamProgram {
         GlShaderProgram program;
@@ -159,6 +199,8 @@ private:
     void DestroyTarget();
     void CreateSceneTarget();
     void DestroySceneTarget();
+    void CreateFinishTarget();
+    void DestroyFinishTarget();
     void ResolveScene();
     bool WantsSceneTarget() const;
     GLenum StretchFilter() const;
@@ -176,9 +218,14 @@ private:
     void DrawOpaque(const CameraView& camera, const glm::mat4& viewProj);
     void DrawTransparent(const CameraView& camera, const glm::mat4& viewProj);
     void SetViewUniforms(const ViewUniforms& u, const glm::mat4& viewProj, const glm::vec3& camPos);
-    LitProgram& LitVariant(int lights, int lighting, int textured, int fog, int flat);
+    LitKey KeyFor(const Material* material, int lights, int mesh) const;
+    LitProgram& LitVariant(LitKey key);
+    LitProgram* BuildLit(LitKey key);
     LitProgram& UseLit(const Material* material, int lights, int mesh, const CameraView& camera,
                        const glm::mat4& viewProj);
+    void PrewarmLists(const DrawLists& lists);
+    void WarmPassPrograms(const glm::mat4& nowhere);
+    void SetTorch(const CameraView& camera);
     StreamProgram& UseStream(int fogMode, const glm::mat4& viewProj, const glm::vec3& camPos);
     void BindMaterial(LitProgram& p, const Material* material, bool transparent);
     int PushInstance(const glm::mat4& model, const Bounds& world);
@@ -204,22 +251,35 @@ private:
     // The scaled scene target; none at scale 1.
     float renderScale_ = 1.0f;
     int sceneWidth_ = 1, sceneHeight_ = 1;
-    GLuint sceneFbo_ = 0, sceneColorRb_ = 0, sceneDepthTex_ = 0;  // depth is a texture: late texts read it
+    // Colour and depth are textures: the finishing draw reads the one, late texts the other.
+    GLuint sceneFbo_ = 0, sceneColorTex_ = 0, sceneDepthTex_ = 0;
     bool scenePending_ = false;  // the scene target holds 3D not yet stretched into the frame
     bool uiOverScene_ = false;   // the frame holds interface the scene target lacks
     // Variants instead of branches: llvmpipe runs both sides of an if, so fog modes, lighting,
     // texturing and how many local lights a batch needs are compiled in.
-    // lit_[local lights 0 / up to 2 / up to 8][flat faces][lighting][textured][fog mode],
-    // stream_[fog mode]. A mesh whose faces are flat (box, quad, plane) has one normal per
+    // Lit programs by LitKey, stream_[fog mode]. A mesh whose faces are flat (box, quad, plane) has one normal per
     // triangle, so its sun and ambient are worked out per vertex: the same value, not per pixel.
     static constexpr int kLightVariants = 3;
     static constexpr int kVariantLights[kLightVariants] = {0, 2, kMaxLocalLights};
-    LitProgram lit_[kLightVariants][2][2][2][4];
+    // Built on first need (or by a prewarm) and kept; node-based, so a program never moves.
+    std::unordered_map<uint32_t, std::unique_ptr<LitProgram>> lit_;
     bool lightVariants_ = true;
+    bool prewarming_ = false;
+    int lateBuilds_ = 0;
+    size_t warmedMeshes_ = SIZE_MAX, warmedLights_ = SIZE_MAX;  // the lists the last prewarm walked
+    const void* warmedFirst_ = nullptr;
+    int64_t pass_ = 0;  // camera passes drawn, for LitProgram::primedPass
+    int warmedPassFog_ = 0;  // fog modes whose shared pass programs were drawn once
+    // This pass's head torch (intensity 0: none).
+    bool torchOn_ = false;
+    float torchColor_[4] = {}, torchDir_[4] = {}, torchCone_[2] = {};
+    bool finishing_ = false;
+    FinishProgram finish_;
+    GLuint finishFbo_ = 0, finishColorRb_ = 0;  // the finished scene, at the scene's size
+    GLuint finishVao_ = 0;
     StreamProgram stream_[4];
     StreamProgram lateText_[4];  // stream_ that also tests the scene target's depth
     HighlightProgram highlight_;
-    bool primed_[kLightVariants][2][2][2] = {};  // this pass's camera uniforms set on lit_[v][f][i][j][fog]
     bool needsClear_ = true;
     MeshGpu meshes_[6];
     std::unordered_map<int, AssetGpu> assetMeshes_;  // by Mesh::id()

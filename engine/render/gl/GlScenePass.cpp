@@ -67,7 +67,8 @@ void GlRenderBackend::BindCameraTarget(const CameraView& camera) {
 
 void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& lists) {
     BindCameraTarget(camera);
-    std::fill(&primed_[0][0][0][0], &primed_[0][0][0][0] + sizeof primed_ / sizeof(bool), false);
+    ++pass_;
+    SetTorch(camera);
     const glm::mat4 viewProj = camera.projection * camera.view;
     planner_.Plan(camera, lists, font() != nullptr);
     stats_.meshesDrawn += planner_.meshesDrawn();
@@ -82,6 +83,7 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
     FillInstances(lists);
     FillTransparent(lists, lateTexts);
     UploadInstances();
+    PrewarmLists(lists);
 
     DrawOpaque(camera, viewProj);
     if (!planner_.highlights().empty()) DrawHighlights(camera, viewProj, highlightInstances_);
@@ -90,6 +92,173 @@ void GlRenderBackend::DrawCamera(const CameraView& camera, const DrawLists& list
 
     DrawUi(false, &camera);
     drawnCameras_.push_back(camera.object);
+}
+
+void GlRenderBackend::SetTorch(const CameraView& camera) {
+    // The player's own light: on perspective views only (an interface camera has none).
+    torchOn_ = settings_.headTorch > 0 && !camera.orthographic;
+    if (!torchOn_) return;
+    const float k = settings_.headTorch;
+    const Color c = settings_.headTorchColor;
+    const glm::vec3 forward = glm::normalize(camera.rotation * glm::vec3(0, 0, 1));
+    const float half = glm::radians(std::clamp(settings_.headTorchAngle, 1.0f, 170.0f)) * 0.5f;
+    const float range = std::max(settings_.headTorchRange, 0.01f);
+    const float t[4] = {c.r * k, c.g * k, c.b * k, 1.0f / (range * range)};
+    const float d[4] = {forward.x, forward.y, forward.z, 0.0f};
+    std::copy(t, t + 4, torchColor_);
+    std::copy(d, d + 4, torchDir_);
+    // The soft edge runs from the rim's cosine to halfway to straight ahead.
+    const float outer = std::cos(half), inner = 0.5f * (outer + 1.0f);
+    torchCone_[0] = 1.0f / (inner - outer);
+    torchCone_[1] = -outer * torchCone_[0];
+}
+
+void GlRenderBackend::PrewarmLists(const DrawLists& lists) {
+    // Only when what the camera is handed changes (a chapter built, objects shown or hidden,
+    // the fog or torch switched): then every active mesh's programs, not only those in view.
+    const size_t signature = static_cast<size_t>(FogMode() * 2 + (torchOn_ ? 1 : 0));
+    if (lists.meshes.size() == warmedMeshes_ && lists.lights.size() + (signature << 24) == warmedLights_ &&
+        lists.meshes.data() == warmedFirst_)
+        return;
+    warmedMeshes_ = lists.meshes.size();
+    warmedLights_ = lists.lights.size() + (signature << 24);
+    warmedFirst_ = lists.meshes.data();
+    Prewarm(lists.meshes, lists.lights);
+    // Sprites' textures too: uploaded now, and the driver's code for their sampling (filter,
+    // wrap, mipmaps) made in the blended state they draw in.
+    if (lists.sprites.empty()) return;
+    const glm::mat4 nowhere(0.0f);
+    StreamProgram& p = stream_[FogMode()];
+    p.program.Use();
+    glUniformMatrix4fv(p.view.viewProj, 1, GL_FALSE, &nowhere[0][0]);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(stream3d_.vao);
+    glActiveTexture(GL_TEXTURE0);
+    for (const SpriteDraw& d : lists.sprites) {
+        const GLuint tex = d.sprite->texture ? textures_.Get(d.sprite->texture.shared(), frame_.frame) : 0;
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+int GlRenderBackend::Prewarm(std::span<const MeshDraw> meshes, std::span<const LightDraw> lights) {
+    int locals = 0;
+    for (const LightDraw& l : lights) locals += l.type == Light::LightType::Directional ? 0 : 1;
+    // Which light variants an instance may take as it or the camera moves: none, up to two, more.
+    const int variants = locals == 0 ? 1 : locals <= 2 ? 2 : kLightVariants;
+    const size_t before = lit_.size();
+    prewarming_ = true;
+    // Drawn with every vertex at w = 0: nothing reaches a pixel, but the driver compiles the
+    // program for this target and state as a real draw would.
+    const glm::mat4 nowhere(0.0f);
+    if (instanceCapacity_ == 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        instanceCapacity_ = 64 * 1024;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const MeshDraw& d : meshes) {
+        const int slots = DrawnSlots(d.materials.size());
+        const int mesh = static_cast<int>(d.mesh);
+        for (int s = 0; s < std::max(slots, 1); ++s) {
+            const Material* m = slots == 0 ? nullptr : d.materials[static_cast<size_t>(s)].get();
+            const bool transparent = m && m->transparent;
+            for (int v = 0; v < variants; ++v) {
+                const LitKey key = KeyFor(m, kVariantLights[v], mesh);
+                LitProgram* p = nullptr;
+                const auto it = lit_.find(key.Code());
+                if (it == lit_.end()) p = BuildLit(key);
+                if (m && gl::Textured(m)) textures_.Get(m->mainTexture.shared(), frame_.frame);  // uploaded now
+                if (!p) continue;
+                p->program.Use();
+                glUniformMatrix4fv(p->view.viewProj, 1, GL_FALSE, &nowhere[0][0]);
+                p->primedPass = -1;
+                BindMaterial(*p, m, transparent);
+                if (transparent) {
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+                PointInstances(meshes_[mesh], 0);
+                DrawRange(meshes_[mesh], slots <= 1 ? 0 : 1 + s, 1);
+                --stats_.drawCalls;  // not a draw of the frame's
+            }
+        }
+    }
+    WarmPassPrograms(nowhere);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    prewarming_ = false;
+    return static_cast<int>(lit_.size() - before);
+}
+
+void GlRenderBackend::WarmPassPrograms(const glm::mat4& nowhere) {
+    // The programs every chapter shares (sprites and labels, the highlight, labels over a
+    // smaller scene) once per fog mode, in the state they draw in, so the first highlight or
+    // sign in view does not wait for the driver.
+    const int fog = FogMode();
+    if (warmedPassFog_ & (1 << fog)) return;
+    warmedPassFog_ |= 1 << fog;
+    if (stream3d_.capacity == 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, stream3d_.vbo);
+        stream3d_.capacity = 64 * 1024;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream3d_.capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(stream3d_.vao);
+    // The driver's code depends on the texture's format too: sprites sample RGBA, labels the
+    // one-channel font.
+    stream_[fog].program.Use();
+    glUniformMatrix4fv(stream_[fog].view.viewProj, 1, GL_FALSE, &nowhere[0][0]);
+    for (GLuint texture : {white_, fontTexture_}) {
+        glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    if (sceneFbo_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glDisable(GL_DEPTH_TEST);
+        lateText_[fog].program.Use();
+        glUniformMatrix4fv(lateText_[fog].view.viewProj, 1, GL_FALSE, &nowhere[0][0]);
+        glUniform1i(lateText_[fog].sceneDepth, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, sceneDepthTex_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, fontTexture_ ? fontTexture_ : white_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_DEPTH_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    }
+    glEnable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    highlight_.program.Use();
+    glUniformMatrix4fv(highlight_.view.viewProj, 1, GL_FALSE, &nowhere[0][0]);
+    PointInstances(meshes_[0], 0);
+    DrawRange(meshes_[0], 0, 1);
+    --stats_.drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderBackend::FillInstances(const DrawLists& lists) {

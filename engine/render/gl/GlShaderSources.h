@@ -9,4 +9,6 @@ extern const char stream_vert[];
 extern const char stream_frag[];
 extern const char highlight_frag[];
 extern const char fog[];
+extern const char finish_vert[];
+extern const char finish_frag[];
 }  // namespace engine::glsl

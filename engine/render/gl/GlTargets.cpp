@@ -11,16 +11,27 @@
 namespace engine {
 namespace {
 
-// An RGBA8 colour and 24-bit depth target, left bound; returns the framebuffer's status. The
-// depth is a renderbuffer, or a texture that can be sampled with `depthTexture`.
-GLenum MakeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth, bool depthTexture = false) {
+// An RGBA8 colour and 24-bit depth target, left bound; returns the framebuffer's status. Both
+// are renderbuffers, or (`textures`) textures that can be sampled.
+GLenum MakeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth, bool textures = false) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    if (depthTexture) {
+    if (textures) {
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    } else {
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    }
+    if (textures) {
         glGenTextures(1, &depth);
         glBindTexture(GL_TEXTURE_2D, depth);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
@@ -39,10 +50,11 @@ GLenum MakeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& dep
     return glCheckFramebufferStatus(GL_FRAMEBUFFER);
 }
 
-void FreeTarget(GLuint& fbo, GLuint& color, GLuint& depth, bool depthTexture = false) {
+void FreeTarget(GLuint& fbo, GLuint& color, GLuint& depth, bool textures = false) {
     if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (color) glDeleteRenderbuffers(1, &color);
-    if (depth && depthTexture) glDeleteTextures(1, &depth);
+    if (color && textures) glDeleteTextures(1, &color);
+    else if (color) glDeleteRenderbuffers(1, &color);
+    if (depth && textures) glDeleteTextures(1, &depth);
     else if (depth) glDeleteRenderbuffers(1, &depth);
     fbo = color = depth = 0;
 }
@@ -80,6 +92,7 @@ void GlRenderBackend::SetPresentDirect(bool direct) {
 }
 
 bool GlRenderBackend::WantsSceneTarget() const {
+    if (finishing_) return true;  // the finishing draw reads the scene, even at full size
     if (fixedSceneWidth_ > 0) return fixedSceneWidth_ != width_ || fixedSceneHeight_ != height_;
     return renderScale_ < 1.0f;
 }
@@ -107,7 +120,7 @@ void GlRenderBackend::CreateSceneTarget() {
     sceneHeight_ = fixedSceneHeight_ > 0
                        ? fixedSceneHeight_
                        : std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * renderScale_)));
-    const GLenum status = MakeTarget(sceneWidth_, sceneHeight_, sceneFbo_, sceneColorRb_, sceneDepthTex_, true);
+    const GLenum status = MakeTarget(sceneWidth_, sceneHeight_, sceneFbo_, sceneColorTex_, sceneDepthTex_, true);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         // A slower frame beats no frame: draw the scene at full size.
         Debug::LogError("GL renderer: cannot make a " + std::to_string(sceneWidth_) + " x " +
@@ -116,15 +129,38 @@ void GlRenderBackend::CreateSceneTarget() {
         DestroySceneTarget();
         renderScale_ = 1.0f;
         fixedSceneWidth_ = fixedSceneHeight_ = 0;
+        finishing_ = false;
     } else {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (finishing_) CreateFinishTarget();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
+void GlRenderBackend::CreateFinishTarget() {
+    // Colour only, the scene's size: what the finishing draw writes and the stretch reads.
+    glGenFramebuffers(1, &finishFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, finishFbo_);
+    glGenRenderbuffers(1, &finishColorRb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, finishColorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneWidth_, sceneHeight_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, finishColorRb_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogError("GL renderer: cannot make the finishing target; drawing the plain frame");
+        DestroyFinishTarget();
+    }
+}
+
+void GlRenderBackend::DestroyFinishTarget() {
+    if (finishFbo_) glDeleteFramebuffers(1, &finishFbo_);
+    if (finishColorRb_) glDeleteRenderbuffers(1, &finishColorRb_);
+    finishFbo_ = finishColorRb_ = 0;
+}
+
 void GlRenderBackend::DestroySceneTarget() {
-    FreeTarget(sceneFbo_, sceneColorRb_, sceneDepthTex_, true);
+    DestroyFinishTarget();
+    FreeTarget(sceneFbo_, sceneColorTex_, sceneDepthTex_, true);
     sceneWidth_ = width_;
     sceneHeight_ = height_;
     scenePending_ = uiOverScene_ = false;
@@ -135,15 +171,49 @@ void GlRenderBackend::SetRenderScale(float scale) {
     if (s == renderScale_) return;
     renderScale_ = s;
     if (fixedSceneWidth_ > 0) return;  // a fixed size wins over the scale
-    if (s < 1.0f) CreateSceneTarget();
+    if (WantsSceneTarget()) CreateSceneTarget();
+    else DestroySceneTarget();
+}
+
+void GlRenderBackend::SetFinishing(bool on) {
+    if (on == finishing_) return;
+    finishing_ = on;
+    if (!targetReady_) return;
+    if (WantsSceneTarget()) CreateSceneTarget();
     else DestroySceneTarget();
 }
 
 void GlRenderBackend::ResolveScene() {
     // Only colour is stretched: the interface draws without depth.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, StretchFilter());
+    GLuint source = sceneFbo_;
+    if (finishing_ && finishFbo_) {
+        // Finished at the scene's size, then enlarged like the plain scene: on llvmpipe a full
+        // frame of shading costs about four times the quarter and the nearest blit together.
+        glBindFramebuffer(GL_FRAMEBUFFER, finishFbo_);
+        glViewport(0, 0, sceneWidth_, sceneHeight_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        finish_.program.Use();
+        glUniform1i(finish_.scene, 0);
+        // 40 levels a channel, grain of about a level and a half, corners at 70 %.
+        glUniform4f(finish_.params, 39.0f, 0.04f, 0.6f, static_cast<float>(frame_.frame % 65536));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneColorTex_);
+        glBindVertexArray(finishVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        source = finishFbo_;
+    }
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+        glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, StretchFilter());
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
     scenePending_ = false;
