@@ -314,6 +314,7 @@ private:
         render.drawing = true;
     }
 
+    double lastFrameStart_ = 0;  // 0: none yet, or the game was paused since
     std::unique_ptr<bot::ChapterPlayer> autoplay_;
     int autoplaySteps_ = 1;
     std::string autoplayLines_;
@@ -377,7 +378,17 @@ private:
     void PaceFrame(double frameStart, double workStart) {
         // Vsync may be refused or ignored; the loop then keeps to the target by itself.
         const int fps = FrameClock::TargetFps(world().targetFrameRate, kTargetFps, game::ComfortPrefs::FrameCap());
-        if (dynamic_ && gl_ && !pause_.paused()) FollowFrameTime(fps, workStart);
+#ifdef __EMSCRIPTEN__
+        // WebGL draws after the frame's code has returned (the browser composites, a software
+        // rasterizer or the phone's GPU does the pixels), so the code's own time misses most of
+        // the cost: the interval between the page's frames holds all of it.
+        (void)workStart;
+        const double interval = lastFrameStart_ > 0 ? frameStart - lastFrameStart_ : 0;
+        lastFrameStart_ = pause_.paused() ? 0 : frameStart;
+        if (dynamic_ && gl_ && !pause_.paused() && interval > 0) FollowFrameTime(fps, interval * 1000.0);
+#else
+        if (dynamic_ && gl_ && !pause_.paused()) FollowFrameTime(fps, (Now() - workStart) * 1000.0);
+#endif
 #ifndef __EMSCRIPTEN__
         // In the browser the page's animation frames set the pace.
         const double left = FrameClock::PaceSeconds(frameStart, Now(), fps);
@@ -385,11 +396,11 @@ private:
 #endif
     }
 
-    void FollowFrameTime(int fps, double workStart) {
+    void FollowFrameTime(int fps, double frameMs) {
         // The frame's work including the swap, where a software rasterizer does its pixels.
         dynamicScale_.SetBudget(1000.0f / static_cast<float>(std::max(fps, 1)));
         const float before = gl_->renderScale();
-        gl_->SetRenderScale(dynamicScale_.Update((Now() - workStart) * 1000.0));
+        gl_->SetRenderScale(dynamicScale_.Update(frameMs));
         if (gl_->renderScale() == before) return;
         char line[96];
         std::snprintf(line, sizeof line, "render: 3D scale %.3f -> %.3f", before, gl_->renderScale());
