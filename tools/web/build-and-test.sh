@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser game (the web preset) and runs its test in headless Chromium as a touch
-# phone. ./test.sh runs it after the desktop tests when SHIVERHALL_WEB=1.
+# phone. ./test.sh runs it after the desktop tests unless SHIVERHALL_WEB=0.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/setup.sh --web
