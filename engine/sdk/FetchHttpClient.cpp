@@ -4,9 +4,13 @@
 #include <emscripten/fetch.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
