@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test through CTest; then builds the same
 # tree with AddressSanitizer (LeakSanitizer included) and UndefinedBehaviorSanitizer and runs
 # every test again there. SHIVERHALL_SKIP_ASAN=1 skips that second pass. Between the two, the
-# browser build and its test in headless Chromium when SHIVERHALL_WEB=1 (it installs its own
-# packages and library sources first).
+# browser build and its test in headless Chromium (it installs its own packages and library
+# sources first); SHIVERHALL_WEB=0 skips it. On 2 cores it adds about 17 minutes to a run of
+# about 50 to 60 (docs/performance.md, "Phone browser").
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -21,7 +22,7 @@ cmake --build --preset "$preset"
 ctest --preset "$preset"
 
 # The browser build and its touch-phone test in headless Chromium (tools/web/).
-if [ "$preset" != asan ] && [ "${SHIVERHALL_WEB:-0}" = 1 ]; then
+if [ "$preset" != asan ] && [ "${SHIVERHALL_WEB:-1}" != 0 ]; then
   echo "== the browser build in headless Chromium =="
   tools/web/build-and-test.sh
 fi

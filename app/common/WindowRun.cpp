@@ -20,7 +20,10 @@
 #include "app/common/SdlWindow.h"
 #include "app/common/WindowPause.h"
 #ifdef __EMSCRIPTEN__
+#include "app/common/bot/AutoplayRun.h"
 #include "app/common/bot/GameView.h"
+#include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #endif
@@ -158,10 +161,16 @@ private:
         input_.SetSizes(w, h, dw, dh);
         engine::ScreenSize::Of(world).Set(dw, dh);
         // Touch travel is measured in drawable pixels: the display's density, scaled to them.
+#ifdef __EMSCRIPTEN__
+        // A CSS pixel is the browser's point, and SDL's display density there already counts the
+        // device pixel ratio that the drawable size carries: the ratio alone is the density.
+        if (w > 0) engine::ScreenSize::Of(world).SetDpi(engine::ScreenSize::kReferenceDpi * static_cast<float>(dw) / static_cast<float>(w));
+#else
         float ddpi = 0;
         const int display = SDL_GetWindowDisplayIndex(window_.handle());
         if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 && w > 0)
             engine::ScreenSize::Of(world).SetDpi(ddpi * static_cast<float>(dw) / static_cast<float>(w));
+#endif
         if (gl_) gl_->SetViewport(dw, dh);
     }
 
@@ -183,7 +192,13 @@ private:
         // Paused but visible: drawn again, never advanced.
         const double dt = fixedStep_ ? options_.frameTime : pause_.paused() ? 0.0 : clock_.Tick(frameStart);
         const double workStart = Now();
+#ifdef __EMSCRIPTEN__
+        if (autoplay_) StepAutoplay();
+        else world().Step(dt);
+        work_.Add(Now() - workStart);
+#else
         world().Step(dt);
+#endif
         ++frames_;
         const bool last = frameLimit_ >= 0 && frames_ >= frameLimit_;
         if (last && fixedStep_) return false;  // the screenshot reads this frame before any swap
@@ -196,23 +211,122 @@ private:
 #ifdef __EMSCRIPTEN__
 public:
     /// What the page's test reads between frames: the scene, the screens shown, the player's
-    /// feet and view, the time scale.
+    /// feet and view, the time scale, the screen in pixels and CSS pixels, the world's work per
+    /// frame since the last read, and the play-through bot's lines.
     std::string Probe() {
         if (!session_) return "{}";
         engine::World& w = world();
         bot::GameView view(w);
-        char buf[512];
+        char buf[768];
         const auto feet = view.playerFeet();
         const engine::Camera* cam = view.camera();
         const glm::vec3 fwd = cam ? cam->transform()->forward() : glm::vec3(0);
+        int cw, ch, dw, dh;
+        window_.Sizes(cw, ch, dw, dh);
+        const WorkFigure work = work_.Take();
         std::snprintf(buf, sizeof buf,
                       "{\"frame\":%d,\"scene\":%d,\"screens\":\"%s\",\"player\":%s,\"feet\":[%.3f,%.3f,%.3f],"
-                      "\"forward\":[%.4f,%.4f,%.4f],\"timeScale\":%.3f,\"paused\":%s}",
+                      "\"forward\":[%.4f,%.4f,%.4f],\"timeScale\":%.3f,\"paused\":%s,\"css\":[%d,%d],\"pixels\":[%d,%d],"
+                      "\"dpi\":%.1f,\"workMs\":%.3f,\"workMaxMs\":%.3f,\"workFrames\":%d,\"renderScale\":%.3f,"
+                      "\"autoplayRunning\":%s,\"autoplay\":",
                       frames_, w.activeSceneIndex(), view.ShownScreens().c_str(), feet ? "true" : "false",
                       feet ? feet->x : 0.0f, feet ? feet->y : 0.0f, feet ? feet->z : 0.0f, fwd.x, fwd.y, fwd.z,
-                      w.time.timeScale, pause_.paused() ? "true" : "false");
+                      w.time.timeScale, pause_.paused() ? "true" : "false", cw, ch, dw, dh,
+                      engine::ScreenSize::Of(w).dpi(), work.meanMs, work.maxMs, work.frames,
+                      gl_ ? gl_->renderScale() : 0.0f, autoplay_ ? "true" : "false");
+        return std::string(buf) + JsonString(autoplayLines_) + "}";
+    }
+
+    /// The screen box of the object at `path` in CSS pixels from the page's top-left corner,
+    /// as [left, top, right, bottom], or null when there is no such element.
+    std::string CssRect(const std::string& path) {
+        if (!session_) return "null";
+        engine::GameObject* go = world().Find(path);
+        const engine::RectTransform* rt = go ? go->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rt) return "null";
+        int cw, ch, dw, dh;
+        window_.Sizes(cw, ch, dw, dh);
+        const engine::UiRect r = rt->screenRect();
+        const float sx = static_cast<float>(cw) / static_cast<float>(dw), sy = static_cast<float>(ch) / static_cast<float>(dh);
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "[%.1f,%.1f,%.1f,%.1f]", r.min.x * sx, (static_cast<float>(dh) - r.max.y) * sy,
+                      r.max.x * sx, (static_cast<float>(dh) - r.min.y) * sy);
         return buf;
     }
+
+    /// Starts the play-through bot on chapters first..last through the same route runner as
+    /// --autoplay: the routes' touches go into the game's input, the world steps in fixed
+    /// sixtieths of a second, `stepsPerFrame` of them per page frame (one picture each).
+    void StartAutoplay(int first, int last, int stepsPerFrame) {
+        if (!session_) return;
+        bot::AutoplaySettings settings;
+        settings.chapters.clear();
+        for (int c = std::max(first, 1); c <= std::min(last, 3); ++c) settings.chapters.push_back(c);
+        autoplaySteps_ = std::clamp(stepsPerFrame, 1, 32);
+        autoplayLines_.clear();
+        autoplay_ = std::make_unique<bot::ChapterPlayer>(world(), settings);
+    }
+
+private:
+    struct WorkFigure {
+        double meanMs = 0, maxMs = 0;
+        int frames = 0;
+    };
+    // The world's work per page frame, summed until the page reads it.
+    struct WorkMeter {
+        double sum = 0, max = 0;
+        int frames = 0;
+        void Add(double seconds) {
+            sum += seconds;
+            max = std::max(max, seconds);
+            ++frames;
+        }
+        WorkFigure Take() {
+            WorkFigure f{frames ? sum * 1000.0 / frames : 0.0, max * 1000.0, frames};
+            *this = WorkMeter{};
+            return f;
+        }
+    };
+
+    static std::string JsonString(const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                out += c == '\n' ? "\\n" : " ";
+            } else {
+                out += c;
+            }
+        }
+        return out + "\"";
+    }
+
+    void StepAutoplay() {
+        auto& render = engine::RenderWorld::Of(world());
+        for (int i = 0; i < autoplaySteps_; ++i) {
+            if (!autoplay_->Advance()) {
+                render.drawing = true;
+                for (const bot::ChapterOutcome& o : autoplay_->outcomes())
+                    autoplayLines_ += "autoplay: " + bot::DescribeOutcome(o) + "\n";
+                if (!autoplay_->homeError().empty())
+                    autoplayLines_ += "autoplay: the home screen never showed: " + autoplay_->homeError() + "\n";
+                engine::Debug::Log(autoplayLines_);
+                autoplay_.reset();
+                return;
+            }
+            render.drawing = i == autoplaySteps_ - 1;
+            world().Step(1.0 / 60.0);
+        }
+        render.drawing = true;
+    }
+
+    double lastFrameStart_ = 0;  // 0: none yet, or the game was paused since
+    std::unique_ptr<bot::ChapterPlayer> autoplay_;
+    int autoplaySteps_ = 1;
+    std::string autoplayLines_;
+    WorkMeter work_;
 
 private:
     static void BrowserFrame(void* self) {
@@ -272,7 +386,17 @@ private:
     void PaceFrame(double frameStart, double workStart) {
         // Vsync may be refused or ignored; the loop then keeps to the target by itself.
         const int fps = FrameClock::TargetFps(world().targetFrameRate, kTargetFps, game::ComfortPrefs::FrameCap());
-        if (dynamic_ && gl_ && !pause_.paused()) FollowFrameTime(fps, workStart);
+#ifdef __EMSCRIPTEN__
+        // WebGL draws after the frame's code has returned (the browser composites, a software
+        // rasterizer or the phone's GPU does the pixels), so the code's own time misses most of
+        // the cost: the interval between the page's frames holds all of it.
+        (void)workStart;
+        const double interval = lastFrameStart_ > 0 ? frameStart - lastFrameStart_ : 0;
+        lastFrameStart_ = pause_.paused() ? 0 : frameStart;
+        if (dynamic_ && gl_ && !pause_.paused() && interval > 0) FollowFrameTime(fps, interval * 1000.0);
+#else
+        if (dynamic_ && gl_ && !pause_.paused()) FollowFrameTime(fps, (Now() - workStart) * 1000.0);
+#endif
 #ifndef __EMSCRIPTEN__
         // In the browser the page's animation frames set the pace.
         const double left = FrameClock::PaceSeconds(frameStart, Now(), fps);
@@ -280,11 +404,11 @@ private:
 #endif
     }
 
-    void FollowFrameTime(int fps, double workStart) {
+    void FollowFrameTime(int fps, double frameMs) {
         // The frame's work including the swap, where a software rasterizer does its pixels.
         dynamicScale_.SetBudget(1000.0f / static_cast<float>(std::max(fps, 1)));
         const float before = gl_->renderScale();
-        gl_->SetRenderScale(dynamicScale_.Update((Now() - workStart) * 1000.0));
+        gl_->SetRenderScale(dynamicScale_.Update(frameMs));
         if (gl_->renderScale() == before) return;
         char line[96];
         std::snprintf(line, sizeof line, "render: 3D scale %.3f -> %.3f", before, gl_->renderScale());
@@ -341,6 +465,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* shiverhall_probe() {
     static std::string last;
     last = app::browserGame ? app::browserGame->Probe() : std::string("{}");
     return last.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* shiverhall_rect(const char* path) {
+    static std::string last;
+    last = app::browserGame && path ? app::browserGame->CssRect(path) : std::string("null");
+    return last.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void shiverhall_autoplay(int first, int last, int stepsPerFrame) {
+    if (app::browserGame) app::browserGame->StartAutoplay(first, last, stepsPerFrame);
 }
 
 namespace app {

@@ -125,6 +125,7 @@ void RenderWorld::Gather(const Camera& camera) {
 }
 
 void RenderWorld::Render() {
+    if (!drawing) return;
     const ScreenSize& screen = ScreenSize::Of(world_);
     FrameInfo frame{world_.time.frameCount, screen.width(), screen.height(), &settings, world_.time.unscaledTime, {}};
     RenderBackend& be = *backend_;

@@ -38,6 +38,9 @@ public:
 
     /// Ambient light and fog of this world.
     RenderSettings settings;
+    /// False: the render phase draws nothing, so a run that steps the world several times per
+    /// picture (the browser's fast play-through) pays for one picture.
+    bool drawing = true;
 
     /// The backend frames go to (a NullRenderBackend until one is set).
     RenderBackend& backend() { return *backend_; }

@@ -25,6 +25,12 @@ void ScreenSize::SetDpi(float dpi) {
     dpi_ = dpi;
 }
 
+void ScreenSize::SetReserved(float bottom, float top) {
+    auto height = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    reservedBottom_ = height(bottom);
+    reservedTop_ = height(top);
+}
+
 int Screen::width() {
     World* w = World::Current();
     return w ? ScreenSize::Of(*w).width() : ScreenSize::kDefaultWidth;

@@ -27,6 +27,16 @@ public:
     void SetDpi(float dpi);
     /// How many reference pixels one of this screen's pixels spans (1 at the reference density).
     float densityScale() const { return kReferenceDpi / dpi_; }
+    /// Pixels per density-independent point (1 at the reference density): what sizes given in
+    /// points, like an ad banner's, are multiplied by.
+    float pixelsPerPoint() const { return dpi_ / kReferenceDpi; }
+
+    /// Pixel strips along the bottom and top edges that something drawn over the game covers
+    /// (the ad banner); interface marked `keepClear` moves out of them.
+    float reservedBottom() const { return reservedBottom_; }
+    float reservedTop() const { return reservedTop_; }
+    /// Negative or non-finite heights count as none.
+    void SetReserved(float bottom, float top);
 
     /// The screen of a world (created on first use).
     static ScreenSize& Of(World& world) { return world.Service<ScreenSize>(); }
@@ -35,6 +45,8 @@ private:
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
     float dpi_ = kReferenceDpi;
+    float reservedBottom_ = 0.0f;
+    float reservedTop_ = 0.0f;
 };
 
 /// The current world's screen, the way game code asks for it (`Screen::width()`).

@@ -85,7 +85,7 @@ AnalyticsUploaderOptions AnalyticsUploaderOptions::FromSettings(const AnalyticsU
 }
 
 AnalyticsUploader::AnalyticsUploader(AnalyticsUploaderOptions options) : options_(std::move(options)) {
-    http_ = options_.http ? options_.http : std::make_shared<CurlHttpClient>();
+    http_ = options_.http ? options_.http : MakeHttpClient();
     options_.batchSize = std::max(1, options_.batchSize);
     options_.maxQueuedBatches = std::max(1, options_.maxQueuedBatches);
     options_.retryMaxSeconds = std::max(options_.retryMaxSeconds, options_.retryInitialSeconds);

@@ -36,22 +36,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    std::string_view line(data, n);
-    constexpr std::string_view kName = "retry-after:";
-    if (line.size() > kName.size()) {
-        bool match = true;
-        for (size_t i = 0; i < kName.size() && match; ++i)
-            match = std::tolower(static_cast<unsigned char>(line[i])) == kName[i];
-        if (match) {
-            std::string_view v = line.substr(kName.size());
-            while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-            long seconds = -1;
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
-            // An HTTP date instead of seconds is left unread: the caller's own default applies.
-            if (ec == std::errc() && seconds >= 0 && (end == v.data() + v.size() || *end == '\r' || *end == '\n'))
-                t->retryAfter = seconds;
-        }
-    }
+    if (long seconds = RetryAfterSeconds(std::string_view(data, n)); seconds >= 0) t->retryAfter = seconds;
     return n;
 }
 
@@ -96,18 +81,7 @@ CurlHttpClient::CurlHttpClient() {
 
 HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
     HttpResponse r;
-    if (!IsHttpUrl(request.url)) {
-        r.outcome = HttpOutcome::Refused;
-        r.error = "only http and https URLs without control characters are allowed";
-        return r;
-    }
-    for (const std::string& h : request.headers)
-        if (HasControlCharacter(h)) {
-            // A line break would let a header value add headers (or a body) of its own.
-            r.outcome = HttpOutcome::Refused;
-            r.error = "a header holds a control character; nothing was sent";
-            return r;
-        }
+    if (std::optional<HttpResponse> refused = RefuseRequest(request)) return *refused;
     std::unique_ptr<CURL, EasyDeleter> c(curl_easy_init());
     if (!c) {
         r.error = "cannot create a transfer";
@@ -140,10 +114,6 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
         ok &= curl_easy_setopt(c.get(), CURLOPT_POSTFIELDS, request.body.c_str()) == CURLE_OK;
         // No "Expect: 100-continue" round trip for our small bodies.
         addHeader("Expect:");
-    } else if (request.method != "GET") {
-        r.outcome = HttpOutcome::Refused;
-        r.error = "unsupported method " + request.method;
-        return r;
     }
     if (headers) ok &= curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
     if (!ok) {
@@ -193,21 +163,50 @@ bool CurlHttpClient::CanConnect(const std::string& url, double timeoutSeconds, c
     return ok && curl_easy_perform(c.get()) == CURLE_OK;
 }
 
-#else
-// The browser build has no threads to block: its services run on the main thread, where a
-// request that waits for its answer would freeze the page. It reports the network as absent,
-// so the services keep to their shipped and cached values.
-CurlHttpClient::CurlHttpClient() = default;
+#endif
 
-HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
-    HttpResponse r;
-    r.outcome = IsHttpUrl(request.url) ? HttpOutcome::Failed : HttpOutcome::Refused;
-    r.error = "no blocking HTTP in the browser build";
-    return r;
+long RetryAfterSeconds(std::string_view line) {
+    constexpr std::string_view kName = "retry-after:";
+    if (line.size() <= kName.size()) return -1;
+    for (size_t i = 0; i < kName.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) return -1;
+    std::string_view v = line.substr(kName.size());
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    long seconds = -1;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+    // An HTTP date instead of seconds is left unread: the caller's own default applies.
+    if (ec == std::errc() && seconds >= 0 && (end == v.data() + v.size() || *end == '\r' || *end == '\n'))
+        return seconds;
+    return -1;
 }
 
-bool CurlHttpClient::CanConnect(const std::string&, double, const std::atomic<bool>*) { return false; }
+std::optional<HttpResponse> RefuseRequest(const HttpRequest& request) {
+    HttpResponse r;
+    r.outcome = HttpOutcome::Refused;
+    if (!IsHttpUrl(request.url)) {
+        r.error = "only http and https URLs without control characters are allowed";
+        return r;
+    }
+    for (const std::string& h : request.headers)
+        if (HasControlCharacter(h)) {
+            // A line break would let a header value add headers (or a body) of its own.
+            r.error = "a header holds a control character; nothing was sent";
+            return r;
+        }
+    if (request.method != "GET" && request.method != "POST") {
+        r.error = "unsupported method " + request.method;
+        return r;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<HttpClient> MakeHttpClient() {
+#ifdef __EMSCRIPTEN__
+    return std::make_shared<FetchHttpClient>();
+#else
+    return std::make_shared<CurlHttpClient>();
 #endif
+}
 
 std::string UrlScheme(std::string_view url) {
     const size_t colon = url.find(':');

@@ -1,6 +1,7 @@
 #pragma once
-// Blocking HTTP for the outside services, called from their worker threads only. One
-// implementation on libcurl; tests talk to a loopback server through the same one.
+// HTTP for the outside services: blocking, from their worker threads, on libcurl; asynchronous
+// on the main thread in the browser, on emscripten_fetch. Tests talk to a loopback server
+// through the libcurl one.
 //
 // What every request gets, whatever the caller asks: http and https only (no redirects, so
 // a redirect cannot switch scheme or host), no control character in the URL or a header, TLS peer and host verification on, a total and a
@@ -8,6 +9,9 @@
 // a transfer at once (shutdown).
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +68,19 @@ public:
     /// True when a connection (with its TLS handshake for https) to the URL's host and port
     /// opens within the timeout; sends no request.
     virtual bool CanConnect(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel) = 0;
+
+    /// Sends the request and hands the answer to `done`: at once, on the calling thread, for a
+    /// blocking client; later, from the browser's event loop on the main thread, for one that
+    /// cannot block. The request's `cancel` flag must outlive the transfer.
+    virtual void SendAsync(const HttpRequest& request, std::function<void(HttpResponse)> done) { done(Send(request)); }
+    /// CanConnect in the same way.
+    virtual void CanConnectAsync(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel,
+                                 std::function<void(bool)> done) {
+        done(CanConnect(url, timeoutSeconds, cancel));
+    }
 };
 
+#ifndef __EMSCRIPTEN__
 /// The libcurl implementation; safe to use from several threads at once.
 class CurlHttpClient final : public HttpClient {
 public:
@@ -73,6 +88,30 @@ public:
     HttpResponse Send(const HttpRequest& request) override;
     bool CanConnect(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel) override;
 };
+#else
+/// The browser's implementation on emscripten_fetch: asynchronous on the main thread, so the game
+/// needs no threads (and no cross-origin isolation) and runs from any static file host. The
+/// blocking calls cannot wait there and answer Failed at once. The browser follows redirects
+/// itself, within its own same-origin and CORS rules; everything else is as above.
+class FetchHttpClient final : public HttpClient {
+public:
+    HttpResponse Send(const HttpRequest& request) override;
+    bool CanConnect(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel) override;
+    void SendAsync(const HttpRequest& request, std::function<void(HttpResponse)> done) override;
+    /// A HEAD request: any answer at all means the host is there.
+    void CanConnectAsync(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel,
+                         std::function<void(bool)> done) override;
+};
+#endif
+
+/// The platform's client: libcurl on the desktop, emscripten_fetch in the browser.
+std::shared_ptr<HttpClient> MakeHttpClient();
+
+/// The request refused before anything is sent (not http(s), a control character in a header,
+/// a method other than GET and POST), or nothing when it may go.
+std::optional<HttpResponse> RefuseRequest(const HttpRequest& request);
+/// The seconds of a "Retry-After: N" header line (any case, CR LF allowed), else -1.
+long RetryAfterSeconds(std::string_view headerLine);
 
 /// True when the text holds a byte below 0x20 or 0x7f: such text is refused wherever it could
 /// reach an HTTP header or a URL (a CR LF in a key would start a header of its own).

@@ -214,8 +214,14 @@ void RemoteConfig::ProbeReachability(const Component* owner, std::function<void(
         return;
     }
     Enqueue([this, who, done, source = source_, cancel = probeCancel_] {
-        const bool reachable = !*cancel && source->Reachable(*cancel);
-        Deliver(who, "remote config reachability", [done, reachable] { done(reachable); });
+        if (*cancel) {
+            Deliver(who, "remote config reachability", [done] { done(false); });
+            return;
+        }
+        // Raised only when this object goes away: then the answer has nowhere to go.
+        source->ReachableAsync(cancel, [this, who, done, cancel](bool reachable) {
+            if (!*cancel) Deliver(who, "remote config reachability", [done, reachable] { done(reachable); });
+        });
     });
 }
 
@@ -260,23 +266,30 @@ void RemoteConfig::StartFetch(std::chrono::seconds cacheExpiration) {
     ++networkFetches_;
     fetchCancel_ = std::make_shared<std::atomic<bool>>(false);
     Enqueue([this, serial, source = source_, cancel = fetchCancel_] {
-        SourceRead read = source->Read(*cancel);
-        FetchResult r;
-        r.kind = read.kind;
-        r.error = std::move(read.error);
-        r.retryAfterSeconds = read.retryAfterSeconds;
-        if (r.kind == SourceRead::Kind::Ok) {
-            ContentErrors errors;
-            auto doc = ParseContentJson(read.body, source->displayUrl(), errors);
-            if (!doc || !doc->is_object()) {
-                r.kind = SourceRead::Kind::Failed;
-                r.error = doc ? source->displayUrl() + ": the document is not a JSON object" : errors.lines().front();
-            } else {
-                r.document = *doc;
-            }
-        }
-        Post([this, serial, r = std::move(r)] { FinishFetch(serial, r); });
+        source->ReadAsync(cancel, [this, serial, source, cancel](SourceRead read) {
+            // Raised when the fetch was cancelled (its answer would be dropped) or, in the
+            // browser, when this object is gone.
+            if (!*cancel) Fetched(serial, *source, std::move(read));
+        });
     });
+}
+
+void RemoteConfig::Fetched(uint64_t serial, const RemoteConfigSource& source, SourceRead read) {
+    FetchResult r;
+    r.kind = read.kind;
+    r.error = std::move(read.error);
+    r.retryAfterSeconds = read.retryAfterSeconds;
+    if (r.kind == SourceRead::Kind::Ok) {
+        ContentErrors errors;
+        auto doc = ParseContentJson(read.body, source.displayUrl(), errors);
+        if (!doc || !doc->is_object()) {
+            r.kind = SourceRead::Kind::Failed;
+            r.error = doc ? source.displayUrl() + ": the document is not a JSON object" : errors.lines().front();
+        } else {
+            r.document = *doc;
+        }
+    }
+    Post([this, serial, r = std::move(r)] { FinishFetch(serial, r); });
 }
 
 void RemoteConfig::CancelFetch() {

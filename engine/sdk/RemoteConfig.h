@@ -38,6 +38,7 @@ namespace engine {
 
 class Component;
 class RemoteConfigSource;
+struct SourceRead;
 
 /// How the last fetch ended (Pending: one is in flight, or none has ended yet this run).
 enum class LastFetchStatus { Success, Failure, Pending };
@@ -156,6 +157,7 @@ private:
     void WorkerLoop();
     void StartFetch(std::chrono::seconds cacheExpiration);
     void FinishFetch(uint64_t serial, const FetchResult& r);
+    void Fetched(uint64_t serial, const RemoteConfigSource& source, SourceRead read);
     /// Ends the fetch in flight with r: status, state, cache, then every caller (at once when
     /// `now`, else at the next drain).
     void Complete(const FetchResult& r, bool now);

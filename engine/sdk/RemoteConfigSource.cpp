@@ -97,7 +97,7 @@ std::shared_ptr<const RemoteConfigSource> RemoteConfigSource::Create(const std::
             whyNot = "the URL \"" + s->display_ + "\" is malformed";
             return nullptr;
         }
-        if (!s->http_) s->http_ = std::make_shared<CurlHttpClient>();
+        if (!s->http_) s->http_ = MakeHttpClient();
         return s;
     }
     if (scheme != "file") {
@@ -174,6 +174,10 @@ SourceRead RemoteConfigSource::Read(const std::atomic<bool>& cancel) const {
         r.body = std::move(*body);
         return r;
     }
+    return ReadOf(http_->Send(Request(cancel)));
+}
+
+HttpRequest RemoteConfigSource::Request(const std::atomic<bool>& cancel) const {
     HttpRequest req;
     req.url = url_;
     req.timeoutSeconds = limits_.timeoutSeconds;
@@ -182,7 +186,11 @@ SourceRead RemoteConfigSource::Read(const std::atomic<bool>& cancel) const {
     req.cancel = &cancel;
     req.headers.push_back("Accept: application/json");
     if (!limits_.key.empty()) req.headers.push_back("Authorization: Bearer " + limits_.key);
-    HttpResponse a = http_->Send(req);
+    return req;
+}
+
+SourceRead RemoteConfigSource::ReadOf(HttpResponse a) {
+    SourceRead r;
     r.retryAfterSeconds = a.retryAfterSeconds;
     if (a.outcome == HttpOutcome::Canceled) {
         r.kind = SourceRead::Kind::Canceled;
@@ -197,6 +205,27 @@ SourceRead RemoteConfigSource::Read(const std::atomic<bool>& cancel) const {
         r.error = a.error;
     }
     return r;
+}
+
+void RemoteConfigSource::ReadAsync(std::shared_ptr<const std::atomic<bool>> cancel,
+                                   std::function<void(SourceRead)> done) const {
+    if (file_ || cancel->load()) {
+        done(Read(*cancel));
+        return;
+    }
+    // The flag rides along with the answer, so it outlives the transfer.
+    http_->SendAsync(Request(*cancel),
+                     [cancel, done = std::move(done)](HttpResponse a) { done(ReadOf(std::move(a))); });
+}
+
+void RemoteConfigSource::ReachableAsync(std::shared_ptr<const std::atomic<bool>> cancel,
+                                        std::function<void(bool)> done) const {
+    if (file_) {
+        done(Reachable(*cancel));
+        return;
+    }
+    http_->CanConnectAsync(url_, limits_.connectTimeoutSeconds, cancel.get(),
+                           [cancel, done = std::move(done)](bool up) { done(up); });
 }
 
 bool RemoteConfigSource::Reachable(const std::atomic<bool>& cancel) const {

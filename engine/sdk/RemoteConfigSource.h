@@ -4,6 +4,7 @@
 // there, so a refused URL is reported once, at configuration); read from the worker.
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,10 @@ public:
     /// True when the endpoint answers: the file is there, or a connection to the host opens
     /// within the connect timeout (no request is sent, so no fetch is spent).
     bool Reachable(const std::atomic<bool>& cancel) const;
+    /// The same, the answer handed to `done`: at once where the client blocks (the worker
+    /// thread), from the browser's event loop where it cannot.
+    void ReadAsync(std::shared_ptr<const std::atomic<bool>> cancel, std::function<void(SourceRead)> done) const;
+    void ReachableAsync(std::shared_ptr<const std::atomic<bool>> cancel, std::function<void(bool)> done) const;
     /// The URL fit for a log line (no query, no user info).
     const std::string& displayUrl() const { return display_; }
     /// True for a file:// source.
@@ -56,6 +61,8 @@ public:
 
 private:
     RemoteConfigSource() = default;
+    HttpRequest Request(const std::atomic<bool>& cancel) const;
+    static SourceRead ReadOf(HttpResponse answer);
     std::string url_;
     std::string display_;
     std::optional<std::filesystem::path> file_;

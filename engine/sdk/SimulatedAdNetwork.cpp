@@ -1,6 +1,7 @@
 #include "engine/sdk/SimulatedAdNetwork.h"
 
 #include "engine/base/Debug.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -179,6 +180,7 @@ void SimulatedAdNetwork::LoadBanner(BannerSize size, BannerPosition position) {
 void SimulatedAdNetwork::DestroyBanner() {
     bannerLoad_.active = false;
     DestroyObject(banner_);
+    FitBanner();
 }
 
 // ---------------------------------------------------------------- shows
@@ -289,6 +291,7 @@ void SimulatedAdNetwork::Pump() {
         else UpdateCountdown();
     }
     queue_.Drain([this](const std::function<void()>& fn) { world_.Guard(nullptr, "ad mediation event", fn); });
+    FitBanner();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -349,6 +352,24 @@ void SimulatedAdNetwork::BuildBanner() {
     });
     Label(world_, strip, "Label", "Ad", 24)->color = Color(0.15f, 0.15f, 0.15f, 1);  // dark on the pale strip
     banner_ = root;
+    FitBanner();
+}
+
+// A banner is measured in points, as the real services measure it, so it keeps its size on a
+// dense screen; the screen keeps its strip and a gap reserved while it shows (the window may change
+// density or size at any frame, hence every pump).
+void SimulatedAdNetwork::FitBanner() {
+    ScreenSize& screen = ScreenSize::Of(world_);
+    GameObject* root = banner_.get();
+    Canvas* canvas = root ? root->GetComponent<Canvas>() : nullptr;
+    if (!canvas) {
+        screen.SetReserved(0, 0);
+        return;
+    }
+    canvas->scaleFactor = screen.pixelsPerPoint();
+    const float strip = (BannerPixels(bannerSize_).y + kBannerGapPoints) * canvas->scaleFactor;
+    if (bannerPosition_ == BannerPosition::TOP) screen.SetReserved(0, strip);
+    else screen.SetReserved(strip, 0);
 }
 
 void SimulatedAdNetwork::DestroyObject(Ref<GameObject>& object) {

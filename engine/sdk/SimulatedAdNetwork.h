@@ -68,6 +68,9 @@ public:
     bool showing() const { return show_.has_value(); }
     /// The shown advertisement's overlay root, or nullptr.
     GameObject* overlay() const { return overlay_.get(); }
+    /// Points kept free between the banner and the interface, besides the banner itself: a tap
+    /// meant for a control must not land on the advertisement.
+    static constexpr float kBannerGapPoints = 8.0f;
     /// The banner's root while a banner is shown, or nullptr.
     GameObject* banner() const { return banner_.get(); }
     /// Whole seconds left on the shown advertisement's countdown (0 when none is shown).
@@ -101,6 +104,7 @@ private:
     void ShowFailed(AdFormat format, const AdError& error);
     void BuildOverlay(AdFormat format);
     void BuildBanner();
+    void FitBanner();
     void UpdateCountdown();
     void DestroyObject(Ref<GameObject>& object);
     AdInfo Info(AdFormat format) const;

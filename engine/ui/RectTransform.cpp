@@ -58,11 +58,34 @@ std::optional<glm::mat3> Inverse(const glm::mat3& m) {
     return glm::inverse(m);
 }
 
+// Shifts a laid-out element vertically, in its parent's space, until its screen box leaves the
+// reserved edge strips; one that cannot fit between them keeps clear of the bottom one.
+void KeepClear(World& world, const UiLayout& parent, glm::mat3& local, UiLayout& l) {
+    const ScreenSize& screen = ScreenSize::Of(world);
+    const float bottom = screen.reservedBottom(), top = screen.reservedTop();
+    if (bottom <= 0.0f && top <= 0.0f) return;
+    float lo = INFINITY, hi = -INFINITY;
+    for (glm::vec2 c : {l.rect.min, l.rect.max, glm::vec2(l.rect.min.x, l.rect.max.y), glm::vec2(l.rect.max.x, l.rect.min.y)}) {
+        float y = Apply(l.toScreen, c).y;
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    float shift = 0.0f;  // screen pixels, up
+    const float ceiling = static_cast<float>(screen.height()) - top;
+    if (hi > ceiling) shift = ceiling - hi;
+    if (lo + shift < bottom) shift = bottom - lo;
+    // How far one parent unit moves on screen vertically (interface parents are not turned).
+    const float unitsUp = parent.toScreen[1][1];
+    if (shift == 0.0f || !(std::abs(unitsUp) > 1e-6f)) return;
+    local[2][1] += shift / unitsUp;
+    l.toScreen = parent.toScreen * local;
+}
+
 }  // namespace
 
 void RectTransform::Reflect(Reflector& r) {
     r("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot)("anchoredPosition", anchoredPosition)(
-        "sizeDelta", sizeDelta);
+        "sizeDelta", sizeDelta)("keepClear", keepClear);
 }
 
 std::string RectTransform::CheckFields() const {
@@ -101,6 +124,7 @@ UiLayout RectTransform::LayoutOf(const GameObject& go) {
     UiLayout l;
     l.rect = {-rt->pivot * size, (glm::vec2(1.0f) - rt->pivot) * size};
     l.toScreen = parent.toScreen * local;
+    if (rt->keepClear) KeepClear(go.world(), parent, local, l);
     return l;
 }
 

@@ -51,6 +51,10 @@ public:
     glm::vec2 anchoredPosition{0.0f, 0.0f};
     /// Its size minus the anchor box's size (its size when the anchors meet).
     glm::vec2 sizeDelta{100.0f, 100.0f};
+    /// Moved up (or down) just as far as it takes to stay out of the strips the screen keeps
+    /// covered at its bottom and top edges (ScreenSize::reservedBottom, the ad banner), children
+    /// with it. Where nothing is covered, or it already lies clear, it stays where it is laid out.
+    bool keepClear = false;
 
     void Reflect(Reflector& r) override;
     std::string CheckFields() const override;

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the browser game (the web preset) and runs its test in headless Chromium as a touch
-# phone. ./test.sh runs it after the desktop tests when SHIVERHALL_WEB=1.
+# phone. ./test.sh runs it after the desktop tests unless SHIVERHALL_WEB=0.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/setup.sh --web
 preset=${SHIVERHALL_WEB_PRESET:-web}
+# The build-time makers (the voiced lines, the built assets) are desktop programs: the desktop
+# build runs them, and the data file packs what they wrote.
+cmake --preset debug >/dev/null
+cmake --build --preset debug --target voices built_assets
 cmake --preset "$preset" >/dev/null
 NODE_PATH=/usr/share/nodejs cmake --build --preset "$preset"
 # The test's driver, as the lockfile pins it; installed again only when the lockfile changes.

@@ -36,7 +36,13 @@ for p in "${missing[@]}"; do
   work="$cache/.download/$name"
   rm -rf "$work" "$cache/$name"
   mkdir -p "$work"
-  (cd "$work" && apt-get "${apt_opts[@]}" source --download-only -qq "$p")
+  # The pinned version first; a point release may have replaced it in the archive (SQLite's
+  # security updates do), and then the archive's own version of the same release is taken.
+  if ! (cd "$work" && apt-get "${apt_opts[@]}" source --download-only -qq "$p"); then
+    echo "fetch-sources: $p is no longer in the archive; taking its current $name source instead" >&2
+    rm -rf "$work" && mkdir -p "$work"
+    (cd "$work" && apt-get "${apt_opts[@]}" source --download-only -qq "$name")
+  fi
   dsc=$(ls "$work"/*.dsc)
   dpkg-source --no-check -x "$dsc" "$cache/$name" >/dev/null
   rm -rf "$work" "$cache/${name}_"*

@@ -1,6 +1,7 @@
 #include "app/common/bot/AutoplayRun.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/common/GameStartup.h"
 #include "app/common/bot/RouteLoader.h"
@@ -59,29 +60,59 @@ std::string DescribeOutcome(const ChapterOutcome& o) {
     return head;
 }
 
-std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySettings& settings,
-                                         std::string& homeError) {
-    std::vector<ChapterOutcome> outcomes;
-    Bot bot(world, settings.bot);
-
+ChapterPlayer::ChapterPlayer(engine::World& world, AutoplaySettings settings)
+    : world_(world), settings_(std::move(settings)), bot_(world_, settings_.bot) {
     Route toHome;
     toHome.source = "start";
-    toHome.steps.push_back(MakeStep(StepKind::WaitScreen, "HomeUI", settings.secondsToHome, "past the loading bar"));
-    bot.Start(toHome);
-    if (!bot.Run(settings.frameTime, settings.secondsToHome + 1).passed()) {
-        homeError = bot.result().message;
-        return outcomes;
-    }
+    toHome.steps.push_back(MakeStep(StepKind::WaitScreen, "HomeUI", settings_.secondsToHome, "past the loading bar"));
+    bot_.Start(toHome);
+    routeStart_ = world_.time.realtimeSinceStartup;
+    routeLimit_ = settings_.secondsToHome + 1;
+}
 
-    std::string stopped;  // why the remaining chapters are skipped
-    for (int chapter : settings.chapters) {
+bool ChapterPlayer::Advance() {
+    if (finished_) return false;
+    if (bot_.running() && world_.time.realtimeSinceStartup - routeStart_ >= routeLimit_) bot_.GiveUp(routeLimit_);
+    if (bot_.running()) return true;
+    const BotResult& r = bot_.result();
+    if (!home_) {
+        if (!r.passed()) {
+            homeError_ = r.message;
+            finished_ = true;
+            return false;
+        }
+        home_ = true;
+    } else if (playing_ > 0) {
+        ChapterOutcome o;
+        o.chapter = playing_;
+        o.seconds = r.seconds;
+        o.steps = r.stepsDone;
+        if (r.passed()) {
+            o.kind = ChapterOutcome::Kind::Passed;
+        } else {
+            o.kind = ChapterOutcome::Kind::Failed;
+            o.detail = r.message;
+            stopped_ = "chapter " + std::to_string(playing_) + " failed";
+        }
+        outcomes_.push_back(o);
+        playing_ = 0;
+    }
+    StartChapter();
+    finished_ = playing_ == 0;
+    return !finished_;
+}
+
+// Starts the next chapter that has a usable route; those before it without one get their outcome.
+void ChapterPlayer::StartChapter() {
+    while (next_ < settings_.chapters.size()) {
+        const int chapter = settings_.chapters[next_++];
         ChapterOutcome o;
         o.chapter = chapter;
-        const std::filesystem::path file = ChapterRoutePath(settings.routesDir, chapter);
+        const std::filesystem::path file = ChapterRoutePath(settings_.routesDir, chapter);
         RouteLoadResult loaded = LoadRouteFile(file);
-        if (!stopped.empty()) {
+        if (!stopped_.empty()) {
             o.kind = ChapterOutcome::Kind::Skipped;
-            o.detail = stopped;
+            o.detail = stopped_;
         } else if (loaded.missing) {
             o.detail = file.string() + " does not exist";
         } else if (!loaded.ok()) {
@@ -92,27 +123,28 @@ std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySet
             route.source = loaded.route->source;
             route.chapter = chapter;
             // A route that took the win screen's doubled toys went on into this chapter itself.
-            if (bot.view().ScreenShown("GamePlay") && bot.view().player())
+            if (bot_.view().ScreenShown("GamePlay") && bot_.view().player())
                 route.steps = {MakeStep(StepKind::WaitScreen, "GamePlay", 30, "chapter " + std::to_string(chapter) + " already in play")};
             else
-                route.steps = ChapterStartSteps(bot.view(), chapter);
+                route.steps = ChapterStartSteps(bot_.view(), chapter);
             for (const RouteStep& s : loaded.route->steps) route.steps.push_back(s);
             for (size_t i = 0; i < route.steps.size(); ++i) route.steps[i].index = static_cast<int>(i);
-            bot.Start(route);
-            const BotResult& r = bot.Run(settings.frameTime, settings.secondsPerChapter);
-            o.seconds = r.seconds;
-            o.steps = r.stepsDone;
-            if (r.passed()) {
-                o.kind = ChapterOutcome::Kind::Passed;
-            } else {
-                o.kind = ChapterOutcome::Kind::Failed;
-                o.detail = r.message;
-                stopped = "chapter " + std::to_string(chapter) + " failed";
-            }
+            bot_.Start(route);
+            routeStart_ = world_.time.realtimeSinceStartup;
+            routeLimit_ = settings_.secondsPerChapter;
+            playing_ = chapter;
+            return;
         }
-        outcomes.push_back(o);
+        outcomes_.push_back(o);
     }
-    return outcomes;
+}
+
+std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySettings& settings,
+                                         std::string& homeError) {
+    ChapterPlayer player(world, settings);
+    while (player.Advance()) world.Step(settings.frameTime);
+    homeError = player.homeError();
+    return player.outcomes();
 }
 
 int RunAutoplay(const AppOptions& options) {

@@ -57,6 +57,34 @@ struct AutoplaySettings {
     BotOptions bot;
 };
 
+/// PlayChapters one world step at a time, for a caller that steps the world itself (the
+/// browser, whose frames come from the page): call Advance before each step.
+class ChapterPlayer {
+public:
+    ChapterPlayer(engine::World& world, AutoplaySettings settings);
+    /// Starts the next route when the last one ended (or ends one past its time); false once
+    /// every chapter asked for has its outcome or the home screen never showed.
+    bool Advance();
+    const std::vector<ChapterOutcome>& outcomes() const { return outcomes_; }
+    /// Why the home screen never showed ("" when it did or the wait goes on).
+    const std::string& homeError() const { return homeError_; }
+
+private:
+    void StartChapter();
+    engine::World& world_;
+    AutoplaySettings settings_;
+    Bot bot_;
+    bool home_ = false;       // the home screen was reached
+    double routeStart_ = 0;   // realtimeSinceStartup when the running route began
+    double routeLimit_ = 0;
+    size_t next_ = 0;         // index in settings_.chapters of the next chapter to start
+    int playing_ = 0;         // the chapter whose route runs, 0 for none
+    std::string stopped_;     // why the remaining chapters are skipped
+    std::vector<ChapterOutcome> outcomes_;
+    std::string homeError_;
+    bool finished_ = false;
+};
+
 /// Plays the chapters in a world that has loaded the game's first scene: first the home
 /// screen is awaited, then each chapter in turn (one already in play, which the route before
 /// went on into through the win screen's doubled toys, only waits for its HUD). After a failure

@@ -81,13 +81,16 @@ void Bot::Start(Route route) {
 const BotResult& Bot::Run(double frameTime, double maxSeconds) {
     const double end = world_.time.realtimeSinceStartup + maxSeconds;
     while (running() && world_.time.realtimeSinceStartup < end) world_.Step(frameTime);
-    if (running()) {
-        const RouteStep& step = route_.steps[current_];
-        EndRoute(false, "step " + std::to_string(step.index) + " (" + step.Describe() + ") still running after the " +
-                            std::to_string(static_cast<int>(maxSeconds)) + " s limit of the whole route; player " +
-                            Where() + "; " + run_.waiting);
-    }
+    GiveUp(maxSeconds);
     return result_;
+}
+
+void Bot::GiveUp(double limitSeconds) {
+    if (!running()) return;
+    const RouteStep& step = route_.steps[current_];
+    EndRoute(false, "step " + std::to_string(step.index) + " (" + step.Describe() + ") still running after the " +
+                        std::to_string(static_cast<int>(limitSeconds)) + " s limit of the whole route; player " +
+                        Where() + "; " + run_.waiting);
 }
 
 void Bot::DropTapListener() {

@@ -81,6 +81,9 @@ public:
     /// Steps the world frame by frame until the route passes or fails, or `maxSeconds` of
     /// simulated time have gone (then it fails with the current step).
     const BotResult& Run(double frameTime, double maxSeconds);
+    /// Ends a route still running as failed at its current step, for a caller that steps the
+    /// world itself and has reached its limit of `limitSeconds`.
+    void GiveUp(double limitSeconds);
 
     /// What it sees of the world.
     const GameView& view() const { return view_; }

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/data/ContentSource.h"
 #include "engine/sdk/HttpClientTestServer.h"
@@ -351,3 +353,84 @@ TEST(RemoteConfigThrottleTest, RollingHourAndServerHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// A client that answers after its call has returned, when the test says, as the browser's
+// emscripten_fetch client answers from the page's event loop.
+class LaterHttpClient final : public HttpClient {
+public:
+    HttpResponse Send(const HttpRequest&) override { return {}; }
+    bool CanConnect(const std::string&, double, const std::atomic<bool>*) override { return false; }
+    void SendAsync(const HttpRequest&, std::function<void(HttpResponse)> done) override {
+        std::lock_guard lock(mutex_);
+        answers_.push_back(std::move(done));
+    }
+    void CanConnectAsync(const std::string&, double, const std::atomic<bool>*, std::function<void(bool)> done) override {
+        std::lock_guard lock(mutex_);
+        probes_.push_back(std::move(done));
+    }
+    size_t waiting() {
+        std::lock_guard lock(mutex_);
+        return answers_.size() + probes_.size();
+    }
+    void AnswerAll(const std::string& body) {
+        std::vector<std::function<void(HttpResponse)>> answers;
+        std::vector<std::function<void(bool)>> probes;
+        {
+            std::lock_guard lock(mutex_);
+            answers.swap(answers_);
+            probes.swap(probes_);
+        }
+        for (auto& done : answers) {
+            HttpResponse r;
+            r.outcome = HttpOutcome::Answered;
+            r.status = 200;
+            r.body = body;
+            done(r);
+        }
+        for (auto& done : probes) done(true);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::function<void(HttpResponse)>> answers_;
+    std::vector<std::function<void(bool)>> probes_;
+};
+
+}  // namespace
+
+// The fetch and the reachability probe complete when the answer comes, frames after the call;
+// an answer that comes after the service is gone is dropped without touching it.
+TEST_F(RemoteConfigTest, LateAnswersCompleteAndOnesAfterTheServiceIsGoneAreDropped) {
+    auto client = std::make_shared<LaterHttpClient>();
+    RemoteConfigOptions options = Options("http://127.0.0.1:9/config");
+    options.http = client;
+    rc().Configure(options);
+
+    std::optional<FetchTaskState> fetched;
+    rc().FetchAsync(nullptr, 0s, [&](FetchTaskState t) { fetched = t; });
+    ASSERT_TRUE(PumpUntil([&] { return client->waiting() == 1; }, [&] { StepFrames(1); }));
+    StepFrames(3);
+    EXPECT_FALSE(fetched.has_value()) << "no answer yet";
+    EXPECT_EQ(rc().info().lastFetchStatus, LastFetchStatus::Pending);
+    client->AnswerAll(R"({"k": 7})");
+    ASSERT_TRUE(PumpUntil([&] { return fetched.has_value(); }, [&] { StepFrames(1); }));
+    EXPECT_EQ(*fetched, FetchTaskState::Completed);
+    ASSERT_TRUE(Activate().has_value());
+    EXPECT_EQ(rc().GetLong("k"), 7);
+
+    std::optional<bool> reachable;
+    rc().ProbeReachability(nullptr, [&](bool up) { reachable = up; });
+    ASSERT_TRUE(PumpUntil([&] { return client->waiting() == 1; }, [&] { StepFrames(1); }));
+    client->AnswerAll("");
+    ASSERT_TRUE(PumpUntil([&] { return reachable.has_value(); }, [&] { StepFrames(1); }));
+    EXPECT_TRUE(*reachable);
+
+    // One more fetch and probe in flight when the world (and the service) goes.
+    rc().FetchAsync(nullptr, 0s, [](FetchTaskState) { ADD_FAILURE() << "a completion after the service is gone"; });
+    rc().ProbeReachability(nullptr, [](bool) { ADD_FAILURE() << "a probe answer after the service is gone"; });
+    ASSERT_TRUE(PumpUntil([&] { return client->waiting() == 2; }, [&] { StepFrames(1); }));
+    world.reset();
+    client->AnswerAll(R"({"k": 8})");
+}

@@ -229,27 +229,37 @@ TEST_F(AdNetworkTest, ClosingARewardedVideoEarlyForfeitsTheReward) {
     EXPECT_EQ(got.back(), "rv2-closed");
 }
 
+// The banner is 320 x 50 points at its edge, and the screen keeps that strip and a gap reserved
+// (for the interface to keep clear of) while it shows, in pixels of the screen's density.
 TEST_F(AdNetworkTest, BannerSitsAtItsPositionUntilDestroyed) {
     BuildScripted();
     StartedAndLoaded();
-    ScreenSize::Of(*world).Set(1000, 500);
+    ScreenSize& screen = ScreenSize::Of(*world);
+    screen.Set(1000, 500);
     struct Case {
         BannerPosition position;
-        float centreY;
+        float dpi;
+        float centreY, width, reservedBottom, reservedTop;
     };
-    for (const Case& c : {Case{BannerPosition::BOTTOM, 25}, Case{BannerPosition::TOP, 475}}) {
+    // The strip reserved is the banner and a gap of 8 points.
+    for (const Case& c : {Case{BannerPosition::BOTTOM, 160, 25, 320, 58, 0}, Case{BannerPosition::TOP, 160, 475, 320, 0, 58},
+                          Case{BannerPosition::BOTTOM, 320, 50, 640, 116, 0}}) {
+        screen.SetDpi(c.dpi);
         net->LoadBanner(BannerSize::BANNER, c.position);
         ASSERT_NE(net->banner(), nullptr);
         UiRect r = net->banner()->FindChild("Strip")->GetComponent<RectTransform>()->screenRect();
         EXPECT_NEAR(r.centre().y, c.centreY, 1e-3f);
-        EXPECT_NEAR(r.size().x, 320, 1e-3f);
+        EXPECT_NEAR(r.size().x, c.width, 1e-3f);
+        EXPECT_EQ(screen.reservedBottom(), c.reservedBottom);
+        EXPECT_EQ(screen.reservedTop(), c.reservedTop);
         StepFrames(1);
     }
-    EXPECT_EQ(std::count(got.begin(), got.end(), "banner-loaded"), 2);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "banner-loaded"), 3);
     EXPECT_EQ(impressions.back().adUnit, "banner");
     net->DestroyBanner();
     StepFrames(1);
     EXPECT_EQ(world->Find("AdBanner"), nullptr);
+    EXPECT_EQ(screen.reservedBottom(), 0.0f) << "no banner, nothing reserved";
     scripted->FailNextLoad(AdFormat::Banner);
     net->LoadBanner(BannerSize::BANNER, BannerPosition::BOTTOM);
     StepFrames(1);

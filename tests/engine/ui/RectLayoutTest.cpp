@@ -109,6 +109,42 @@ TEST_F(UiRectLayout, ScreenResizeRelaysOutAndScreenPositionRoundTrips) {
     EXPECT_NEAR(knob->screenRect().width(), 80, 1e-3f);
 }
 
+// Elements marked keepClear move just out of the screen's reserved edge strips (the ad banner),
+// in canvas units scaled by the canvas, children with them; the others stay where laid out.
+TEST_F(UiRectLayout, KeepClearMovesJustOutOfTheReservedStrips) {
+    struct Case {
+        const char* what;
+        bool keepClear;
+        float bottom, top;  // reserved pixels
+        float y;            // anchoredPosition.y of a 20 x 20 element at the bottom (or top) edge
+        bool atTop;
+        float minY;  // expected screen bottom of the element, pixels (scale 2)
+    } cases[] = {
+        {"under the bottom strip", true, 60, 0, 10, false, 60},
+        {"already clear", true, 60, 0, 40, false, 80},
+        {"not marked", false, 60, 0, 10, false, 20},
+        {"nothing reserved", true, 0, 0, 10, false, 20},
+        {"under the top strip", true, 0, 60, -10, true, 500 - 60 - 40},
+        {"too tall for both strips keeps clear of the bottom", true, 250, 240, 10, false, 250},
+    };
+    Canvas* canvas = MakeCanvas("Canvas");
+    canvas->scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = {500, 250};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenSize::Of(*world).SetReserved(c.bottom, c.top);
+        const glm::vec2 edge = c.atTop ? glm::vec2(0.5f, 1) : glm::vec2(0.5f, 0);
+        RectTransform* box = MakeRect(c.what, canvas->gameObject(), {0, c.y}, {20, 20}, edge, edge, edge);
+        box->keepClear = c.keepClear;
+        RectTransform* child = MakeRect("Child", box->gameObject(), {0, 0}, {10, 10});
+        EXPECT_NEAR(box->screenRect().min.y, c.minY, 1e-3f);
+        EXPECT_NEAR(child->screenRect().centre().y, box->screenRect().centre().y, 1e-3f) << "the child moves with it";
+    }
+    ScreenSize::Of(*world).SetReserved(-5, NAN);
+    EXPECT_EQ(ScreenSize::Of(*world).reservedBottom(), 0.0f) << "a negative strip is none";
+    EXPECT_EQ(ScreenSize::Of(*world).reservedTop(), 0.0f) << "a non-finite strip is none";
+}
+
 TEST_F(UiRectLayout, BadFieldsAreRefusedWithAReason) {
     Canvas* canvas = MakeCanvas("Canvas");
     canvas->scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;

@@ -192,20 +192,31 @@ TEST_F(GameSceneTest, EachChapterIsWonByRidingItsLift) {
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
-// The buttons of each screen lie wholly on screen and apart from each other on a wide phone, the
-// reference landscape and a tablet, so a thumb (or the play bot) can reach every one.
-TEST_F(GameSceneTest, ButtonsStayOnScreenAndApartOnEveryAspect) {
+// The buttons of each screen lie wholly on screen, apart from each other and clear of the ad
+// banner, from 4:3 to 21:9 and on a dense screen, so a thumb (or the play bot) can reach every one.
+TEST_F(GameSceneTest, ButtonsStayOnScreenApartAndClearOfTheBannerOnEveryAspect) {
     Boot();
     Press("Home/Chapters/Chapter1");
-    StepFrames(2);
+    StepSeconds(1.5);  // the banner's load takes a second
     struct Size {
         int w, h;
+        float dpi;
     };
-    for (Size size : {Size{2400, 1080}, Size{1280, 720}, Size{1024, 768}}) {
+    // A short wide phone (the worst case for the banner), the reference, a tablet, two 21:9
+    // phones, and the short phone again at two device pixels per point.
+    for (Size size : {Size{844, 390, 160}, Size{1280, 720, 160}, Size{1024, 768, 160}, Size{2340, 1080, 160},
+                      Size{2400, 1080, 160}, Size{1688, 780, 320}}) {
         ScreenSize::Of(*world).Set(size.w, size.h);
+        ScreenSize::Of(*world).SetDpi(size.dpi);
+        StepFrames(1);
+        GameObject* strip = world->Find("AdBanner/Strip");
+        ASSERT_NE(strip, nullptr) << "the banner shows";
+        const UiRect banner = strip->GetComponent<RectTransform>()->screenRect();
+        EXPECT_NEAR(banner.height(), 50 * size.dpi / 160, 0.01f) << "the banner is 50 points high";
         for (const char* root : {"Home", "Gameplay", "Pause", "Settings", "Win", "WinFullChapter", "Lose",
                                  "ItemRewards", "Tutorials"}) {
-            SCOPED_TRACE(std::string(root) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+            SCOPED_TRACE(std::string(root) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h) + ", " +
+                         std::to_string(static_cast<int>(size.dpi)) + " dpi");
             GameObject* screen = world->Find(root);
             ASSERT_NE(screen, nullptr);
             std::vector<std::pair<std::string, UiRect>> rects;
@@ -216,6 +227,10 @@ TEST_F(GameSceneTest, ButtonsStayOnScreenAndApartOnEveryAspect) {
                 EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= size.w && r.max.y <= size.h)
                     << b->gameObject()->path() << " leaves the screen";
                 EXPECT_GE(r.width(), size.h * 0.06f) << b->gameObject()->path() << " is too small to tap";
+                // Edges may touch, to rounding.
+                bool clear = r.max.x <= banner.min.x + 0.01f || banner.max.x <= r.min.x + 0.01f ||
+                             r.max.y <= banner.min.y + 0.01f || banner.max.y <= r.min.y + 0.01f;
+                EXPECT_TRUE(clear) << b->gameObject()->path() << " lies under the banner";
                 rects.emplace_back(b->gameObject()->path(), r);
             }
             for (size_t i = 0; i < rects.size(); ++i)
