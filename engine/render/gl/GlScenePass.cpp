@@ -171,7 +171,9 @@ int GlRenderBackend::Prewarm(std::span<const MeshDraw> meshes, std::span<const L
     glActiveTexture(GL_TEXTURE0);
     for (const MeshDraw& d : meshes) {
         const int slots = DrawnSlots(d.materials.size());
-        const int mesh = static_cast<int>(d.mesh);
+        // A built mesh keys its programs by its asset id, as the draw does (never flat-faced).
+        const int mesh = d.asset ? d.asset->id() : static_cast<int>(d.mesh);
+        const MeshGpu& gpu = GpuMesh(mesh, d.asset);
         for (int s = 0; s < std::max(slots, 1); ++s) {
             const Material* m = slots == 0 ? nullptr : d.materials[static_cast<size_t>(s)].get();
             const bool transparent = m && m->transparent;
@@ -194,8 +196,8 @@ int GlRenderBackend::Prewarm(std::span<const MeshDraw> meshes, std::span<const L
                     glDisable(GL_BLEND);
                     glDepthMask(GL_TRUE);
                 }
-                PointInstances(meshes_[mesh], 0);
-                DrawRange(meshes_[mesh], slots <= 1 ? 0 : 1 + s, 1);
+                PointInstances(gpu, 0);
+                DrawRange(gpu, slots <= 1 ? 0 : 1 + s, 1);
                 --stats_.drawCalls;  // not a draw of the frame's
             }
         }
