@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <limits>
 
 #include <glm/common.hpp>
@@ -27,17 +28,24 @@ struct Bounds {
     }
     /// The box spanning two corners.
     static Bounds FromMinMax(const glm::vec3& lo, const glm::vec3& hi) { return {(lo + hi) * 0.5f, hi - lo}; }
-    /// The box around this box's eight corners after the transform m.
+    /// The box around this box's eight corners after the affine transform m (every model
+    /// matrix is one). The centre moves with m and each half-size is the sum of the extents
+    /// scaled by the absolute column entries: the same box the eight corners span, at an
+    /// eighth of the work, which the planner pays for every mesh in every frame.
     Bounds Transformed(const glm::mat4& m) const {
-        glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        const glm::vec3 e = extents();
-        for (int i = 0; i < 8; ++i) {
-            const glm::vec3 corner = center + glm::vec3(i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z);
-            const glm::vec3 w(m * glm::vec4(corner, 1.0f));
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
+        const float e[3] = {size.x * 0.5f, size.y * 0.5f, size.z * 0.5f};
+        const float c[3] = {center.x, center.y, center.z};
+        Bounds out;
+        for (int r = 0; r < 3; ++r) {
+            float wc = m[3][r], we = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                wc += m[k][r] * c[k];
+                we += std::abs(m[k][r]) * e[k];
+            }
+            out.center[r] = wc;
+            out.size[r] = 2.0f * we;
         }
-        return FromMinMax(lo, hi);
+        return out;
     }
 };
 

@@ -1,6 +1,23 @@
 #include "engine/scene/ComponentRegistry.h"
 
+#include "engine/scene/BoundCallObserver.h"
+
 namespace engine {
+namespace {
+BoundCallObserver& Observer() {
+    static BoundCallObserver observer;
+    return observer;
+}
+}  // namespace
+
+BoundCallObserver SetBoundCallObserver(BoundCallObserver observer) {
+    std::swap(Observer(), observer);
+    return observer;
+}
+
+void NotifyBoundCall(const Component& target, std::string_view method) {
+    if (const BoundCallObserver& o = Observer()) o(target, method);
+}
 
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry registry;
@@ -43,6 +60,7 @@ bool MethodBinding::Invoke() const {
     if (!c || method.empty()) return false;
     const MethodInfo* m = ComponentRegistry::Get().FindMethod(*c, method);
     if (!m) return false;
+    NotifyBoundCall(*c, method);
     m->call(*c, arg);
     return true;
 }

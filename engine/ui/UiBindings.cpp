@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "engine/base/Debug.h"
+#include "engine/scene/BoundCallObserver.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 
@@ -24,6 +25,7 @@ void InvokeBindings(Component& owner, const std::vector<MethodBinding>& bindings
         }
         BindingArg arg = b.arg;
         if (dynamicFloat && m->arg == ArgKind::Float) arg = *dynamicFloat;
+        NotifyBoundCall(*target, b.method);
         owner.world().Guard(target, what, [&] { m->call(*target, arg); });
     }
 }

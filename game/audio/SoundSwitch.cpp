@@ -1,6 +1,7 @@
 #include "game/audio/SoundSwitch.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
 #include "game/audio/AudioManager.h"
 
 namespace game {

@@ -230,6 +230,28 @@ TEST_F(Chapter2E2E, JumpingIntoTheLiveWiresLosesAtOnce) {
     EXPECT_EQ(game::Prefs::LEVEL.get(), 1);
 }
 
+TEST_F(Chapter2E2E, TheDoubleDoorHoldsThePlayerUntilItsButtonPartsBothLeaves) {
+    if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
+    game::Prefs::LEVEL = 1;
+    ASSERT_TRUE(StartChapter(2));
+    engine::GameObject* left = world->Find("Chapter2/BoilerDoor/LeafLeft");
+    engine::GameObject* right = world->Find("Chapter2/BoilerDoor/LeafRight");
+    ASSERT_TRUE(left && right);
+
+    // Shut, its leaves stop a walk into the dark rooms.
+    app::bot::BotResult r = Play(R"({"waitControls": true}, {"go": [12, 0, 0], "timeout": 6})");
+    EXPECT_FALSE(r.passed()) << "walked through the shut double door";
+    EXPECT_LT(bot->view().playerFeet()->x, 10.0f);
+
+    r = Play(R"({"go": [8.6, 0, -1.6]}, {"face": "Chapter2/BoilerDoor/Button"}, {"tap": "use"}, {"waitSeconds": 3.5},
+                {"go": [12, 0, 0], "timeout": 10})");
+    ASSERT_TRUE(r.passed()) << r.message;
+    // Each leaf slid its own width into the wall beside the doorway, one each way.
+    EXPECT_NEAR(left->transform.position().z, 3.05f, 0.1f);
+    EXPECT_NEAR(right->transform.position().z, -3.05f, 0.1f);
+    EXPECT_TRUE(log.errors.empty()) << "contained errors:\n" << Errors();
+}
+
 TEST_F(Chapter2E2E, TheTunnelCarriesThePlayerTheGameCreatesToItsSecondPlaceAndLetsItOff) {
     if (SceneMissing()) GTEST_SKIP() << "the game scene does not load: " << loadError;
     game::Prefs::LEVEL = 1;

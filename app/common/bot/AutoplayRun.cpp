@@ -91,7 +91,11 @@ std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySet
             Route route;
             route.source = loaded.route->source;
             route.chapter = chapter;
-            route.steps = ChapterStartSteps(bot.view(), chapter);
+            // A route that took the win screen's doubled toys went on into this chapter itself.
+            if (bot.view().ScreenShown("GamePlay") && bot.view().player())
+                route.steps = {MakeStep(StepKind::WaitScreen, "GamePlay", 30, "chapter " + std::to_string(chapter) + " already in play")};
+            else
+                route.steps = ChapterStartSteps(bot.view(), chapter);
             for (const RouteStep& s : loaded.route->steps) route.steps.push_back(s);
             for (size_t i = 0; i < route.steps.size(); ++i) route.steps[i].index = static_cast<int>(i);
             bot.Start(route);

@@ -58,8 +58,9 @@ struct AutoplaySettings {
 };
 
 /// Plays the chapters in a world that has loaded the game's first scene: first the home
-/// screen is awaited, then each chapter in turn. After a failure the later chapters are
-/// skipped. Returns one outcome per chapter asked for (an empty list when the home screen
+/// screen is awaited, then each chapter in turn (one already in play, which the route before
+/// went on into through the win screen's doubled toys, only waits for its HUD). After a failure
+/// the later chapters are skipped. Returns one outcome per chapter asked for (an empty list when the home screen
 /// never showed; `homeError` then says why).
 std::vector<ChapterOutcome> PlayChapters(engine::World& world, const AutoplaySettings& settings,
                                          std::string& homeError);

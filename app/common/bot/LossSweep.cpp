@@ -270,6 +270,9 @@ std::vector<SweepMoment> SweepMoments(const Route& route, const ReferenceRun& re
         const RouteStep& step = route.steps[i];
         if (step.kind == StepKind::Section) continue;  // the same boundary as the step after it
         out.push_back({static_cast<int>(i), 0.0});
+        // The chapter is over once its win screen shows: what a route does after it (the doubled
+        // toys start the next chapter) is no moment of this chapter.
+        if (step.kind == StepKind::WaitScreen && (step.target == "WinUI" || step.target == "WinFullChapterUI")) break;
         const double length = i < reference.stepSeconds.size() ? reference.stepSeconds[i] : 0.0;
         // Walking is cut where it starts; a watched video holds the game clock, so nothing kills then.
         const bool timed = step.kind != StepKind::Go && step.kind != StepKind::GoTo && step.kind != StepKind::Face &&

@@ -224,6 +224,8 @@ TEST_F(RenderGatherTest, RendererBoundsFollowTheTransform) {
     const Case cases[] = {
         {PrimitiveMesh::Box, {2, 1, 4}, {0, 0, 0}, {2, 1, 4}},
         {PrimitiveMesh::Box, {2, 1, 4}, {0, 90, 0}, {4, 1, 2}},
+        {PrimitiveMesh::Box, {2, 1, 4}, {0, 45, 0}, {4.2426407f, 1, 4.2426407f}},  // a turn off the axes
+        {PrimitiveMesh::Box, {2, 1, 4}, {30, 0, 0}, {2, 2.8660254f, 3.9641016f}},
         {PrimitiveMesh::Cylinder, {1, 1, 1}, {0, 0, 90}, {2, 1, 1}},
         {PrimitiveMesh::Plane, {0.5f, 1, 0.5f}, {0, 0, 0}, {5, 0, 5}},
         {PrimitiveMesh::Quad, {3, 3, 3}, {0, 0, 0}, {3, 3, 0}},
