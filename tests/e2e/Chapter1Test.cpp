@@ -75,7 +75,7 @@ TEST_F(Chapter1Test, TheBotWinsOnAFreshStoreThenIsCaughtByTheLargeMonsterRevives
             triggerOffWhenShut = triggerOffWhenShut && box && !box->enabled();
         }
     });
-    // The blue monster's first lap shatters the high glass; its pieces then stay on the floor.
+    // The blue monster let loose shatters the lift hall's high glass; the pieces stay down.
     int glassFalls = 0;
     bool glassDown = false, glassRose = false;
     const int glass = world->AddPhaseHook(engine::FramePhase::Render, [&](float) {
@@ -90,7 +90,7 @@ TEST_F(Chapter1Test, TheBotWinsOnAFreshStoreThenIsCaughtByTheLargeMonsterRevives
     app::bot::BotResult first = PlayChapterRoute("chapter1");
     ASSERT_TRUE(first.passed()) << first.message;
     EXPECT_EQ(hatchCloses, 1) << "the hatch shuts as the route walks past it";
-    EXPECT_EQ(glassFalls, 1) << "the blue monster breaks the glass on its way";
+    EXPECT_EQ(glassFalls, 1) << "the blue monster breaks the glass as it wakes";
     EXPECT_EQ(Logged("WIN_LEVEL_001"), 1);
     EXPECT_EQ(game::Prefs::LEVEL, 1);
     EXPECT_EQ(Logged("LOSE_THUDRA_MAP1"), 0) << "the winning route is never caught";
