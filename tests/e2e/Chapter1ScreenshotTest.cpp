@@ -167,7 +167,9 @@ TEST_F(Chapter1Screenshots, ScreenshotsOfTheWinningRoute) {
                      {69, 0.4, dir + "chapter1-desk-button-green.png"},
                      {78, 2.2, dir + "chapter1-desk-puzzle.png"},
                      {127, 9.5, dir + "chapter1-thudra-roar.png"},
-                     {151, 0.1, dir + "chapter1-lift-hall.png"}},
+                     {151, 0.1, dir + "chapter1-lift-hall.png"},
+                     // The blue monster let loose: the hall's glass panel lies shattered.
+                     {153, 0.5, dir + "chapter1-lift-hall-glass.png"}},
                     gl);
     EXPECT_TRUE(p.result.passed()) << p.result.message;
     world.reset();  // its GL objects go before the window's context

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameSceneFixture.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameController.h"
 #include "game/core/Prefs.h"
@@ -58,10 +59,38 @@ TEST_F(Chapter1Test, TheBotWinsOnAFreshStoreThenIsCaughtByTheLargeMonsterRevives
     const app::bot::BotResult atHome = Play(R"({"waitScreen": "HomeUI", "timeout": 20})");
     ASSERT_TRUE(atHome.passed()) << atHome.message;
     EXPECT_FALSE(ChapterUnlocked(2)) << "a fresh store starts with chapter 2 locked";
+    // The reception's hatch drops shut as the player walks past, once in each map made.
+    int hatchCloses = 0;
+    bool hatchOpen = false, triggerOffWhenShut = true;
+    const int hatch = world->AddPhaseHook(engine::FramePhase::Render, [&](float) {
+        engine::GameObject* shutter = world->Find("Chapter1/Hatch/Shutter");
+        if (!shutter) return void(hatchOpen = false);
+        const float y = shutter->transform.position().y;
+        if (y > 2.5f) hatchOpen = true;
+        if (hatchOpen && y < 1.51f) {
+            ++hatchCloses;
+            hatchOpen = false;
+            engine::GameObject* trigger = world->Find("Chapter1/Hatch/Trigger");
+            auto* box = trigger ? trigger->GetComponent<engine::BoxCollider>() : nullptr;
+            triggerOffWhenShut = triggerOffWhenShut && box && !box->enabled();
+        }
+    });
+    // The blue monster let loose shatters the lift hall's high glass; the pieces stay down.
+    int glassFalls = 0;
+    bool glassDown = false, glassRose = false;
+    const int glass = world->AddPhaseHook(engine::FramePhase::Render, [&](float) {
+        engine::GameObject* piece = world->Find("Chapter1/BlueWindow/Pane/Piece1");
+        if (!piece) return void(glassDown = false);
+        const float y = piece->transform.localPosition().y;
+        if (!glassDown && y < -2.5f) ++glassFalls, glassDown = true;
+        else if (glassDown && y > -2.5f) glassRose = true;
+    });
     ASSERT_TRUE(StartChapter(1));
 
     app::bot::BotResult first = PlayChapterRoute("chapter1");
     ASSERT_TRUE(first.passed()) << first.message;
+    EXPECT_EQ(hatchCloses, 1) << "the hatch shuts as the route walks past it";
+    EXPECT_EQ(glassFalls, 1) << "the blue monster breaks the glass as it wakes";
     EXPECT_EQ(Logged("WIN_LEVEL_001"), 1);
     EXPECT_EQ(game::Prefs::LEVEL, 1);
     EXPECT_EQ(Logged("LOSE_THUDRA_MAP1"), 0) << "the winning route is never caught";
@@ -86,7 +115,13 @@ TEST_F(Chapter1Test, TheBotWinsOnAFreshStoreThenIsCaughtByTheLargeMonsterRevives
     ASSERT_TRUE(StartChapter(1));
     app::bot::BotResult second = PlayChapterRoute("chapter1-revive");
     world->RemovePhaseHook(watch);
+    world->RemovePhaseHook(hatch);
+    world->RemovePhaseHook(glass);
     ASSERT_TRUE(second.passed()) << second.message;
+    EXPECT_EQ(hatchCloses, 2) << "the replayed chapter's new map shuts its hatch once more";
+    EXPECT_TRUE(triggerOffWhenShut) << "the hatch's trigger reacts once";
+    EXPECT_EQ(glassFalls, 2) << "the replay's new map has its own glass";
+    EXPECT_FALSE(glassRose) << "fallen pieces stay down, through the revive and later laps";
     EXPECT_EQ(Logged("LOSE_THUDRA_MAP1"), 1);
     EXPECT_EQ(Logged("LOSE_LEVEL_001"), 1);
     EXPECT_EQ(Logged("VIDEO_REWARD_AD_SHOW"), videosBefore + 2) << "the hint offer and the revive, each paid by a video";
