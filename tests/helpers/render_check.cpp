@@ -549,6 +549,36 @@ void LightVariantsCheck(const std::filesystem::path& out) {
     }
 }
 
+// Copies of one material, one of them reached by three lamps and the rest by none: only that
+// copy pays for the full light loop, and the row draws what the loop draws everywhere.
+void SharedMaterialLightsCheck(const std::filesystem::path& out) {
+    World world;
+    GlRenderBackend& backend = Install(world);
+    GameObject* camGo = world.CreateObject("Camera");
+    camGo->transform.SetPositionAndRotation({0, 2.5f, -4.0f}, Transform::EulerToQuat({25, 0, 0}));
+    camGo->AddComponent<Camera>()->backgroundColor = Color(0.06f, 0.07f, 0.09f, 1);
+    GameObject* sun = world.CreateObject("Sun");
+    sun->transform.SetRotation(Transform::EulerToQuat({50, 30, 0}));
+    sun->AddComponent<Light>()->color = Color(0.4f, 0.4f, 0.4f, 1);
+    const std::shared_ptr<Material> tile = MakeMaterial("Tile", Color(0.7f, 0.65f, 0.6f, 1));
+    for (int i = 0; i < 4; ++i) MakeBox(world, "Tile", {-2.4f + 1.6f * static_cast<float>(i), 0.5f, 0}, tile);
+    for (int i = 0; i < 3; ++i) {
+        GameObject* lamp = world.CreateObject("Lamp");
+        lamp->transform.SetPosition({-2.4f + 0.3f * static_cast<float>(i - 1), 1.3f, -0.6f});
+        auto* l = lamp->AddComponent<Light>();
+        l->type = Light::LightType::Point;
+        l->range = 1.0f;
+        l->color = Color(1.0f, 0.7f - 0.2f * static_cast<float>(i), 0.3f, 1);
+    }
+    const Frame chosen = RenderAndSave(world, backend, out / "shared_material_lights.png");
+    const int onLoop = backend.lastFrameStats().fullLoopInstances;
+    Check(onLoop == 1, "one of four copies of a material takes the full light loop (took " + std::to_string(onLoop) + ")");
+    backend.SetLightVariants(false);
+    const Frame full = RenderAndSave(world, backend, out / "shared_material_lights_full.png");
+    Check(!chosen.rgba.empty() && chosen.rgba == full.rgba,
+          "copies of one material split by their lights draw what the full light loop draws");
+}
+
 // A baked texture far off: a wall of one-texel stripes with many texels to a pixel reads as their
 // average (smaller levels), not as a scatter of black and white pixels that crawls as the camera moves.
 void DistantBakedTextureCheck(const std::filesystem::path& out) {
@@ -745,6 +775,7 @@ int main(int argc, char** argv) {
         IndicatorCheck(out, 0.5f);
         IndicatorCheck(out, 0.75f);  // a fractional stretch (linear) as dynamic resolution picks
         LightVariantsCheck(out);
+        SharedMaterialLightsCheck(out);
         DistantBakedTextureCheck(out);
         LookRepeatsCheck(out);
         TorchCheck(out);

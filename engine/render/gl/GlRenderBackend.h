@@ -92,6 +92,7 @@ public:
         int sceneWidth = 0, sceneHeight = 0;  // the size the 3D passes drew at
         int highlighted = 0;                  // meshes drawn with the highlight
         int lateTexts = 0;                    // 3D texts drawn at full size over a scaled scene
+        int fullLoopInstances = 0;            // opaque instances reached by more than two local lights (the loop)
     };
     const Stats& lastFrameStats() const { return last_; }
     bool drawsCanvases() const override { return true; }
@@ -297,7 +298,13 @@ private:
     Stats stats_, last_;
     // Reused every camera pass.
     std::vector<float> instanceData_;
-    std::vector<uint8_t> lightCounts_;  // local lights reaching each opaque instance
+    std::vector<uint8_t> lightCounts_;  // local lights reaching each opaque item, by planner order
+    // One instanced draw of a batch's instances that take one light variant.
+    struct OpaqueRun {
+        uint32_t batch, first, count;
+        int lights;  // the most local lights any of its instances takes
+    };
+    std::vector<OpaqueRun> opaqueRuns_;
     std::vector<float> streamData_;
     std::vector<TransparentOp> transparentOps_;
     std::vector<UiCorner> corners_;

@@ -265,12 +265,34 @@ void GlRenderBackend::WarmPassPrograms(const glm::mat4& nowhere) {
 
 void GlRenderBackend::FillInstances(const DrawLists& lists) {
     instanceData_.clear();
-    lightCounts_.clear();
+    opaqueRuns_.clear();
     // Room for every renderer's parts, highlight and transparent copies, in view or not.
     instanceData_.reserve(lists.meshes.size() * (kMeshParts + 1) * gl::kInstanceFloats);
-    lightCounts_.reserve(lists.meshes.size() * kMeshParts);
-    for (const DrawPlanner::Item& item : planner_.opaque())
-        lightCounts_.push_back(static_cast<uint8_t>(PushInstance(lists.meshes[item.draw].localToWorld, item.bounds)));
+    opaqueRuns_.reserve(lists.meshes.size() * kMeshParts);
+    const auto items = planner_.opaque();
+    lightCounts_.resize(items.size());
+    float slots[kMaxLocalLights];
+    for (size_t i = 0; i < items.size(); ++i) {
+        planner_.LightsTouching(items[i].bounds, slots);
+        lightCounts_[i] = static_cast<uint8_t>(std::count_if(std::begin(slots), std::end(slots), [](float s) { return s >= 0; }));
+    }
+    // A batch's instances go out grouped by the light variant they need, one draw per group:
+    // a long wall touching three lamps no longer puts every copy of its material on the loop.
+    const auto variant = [](int lights) { return lights == 0 ? 0 : lights <= 2 ? 1 : 2; };
+    const auto batches = planner_.batches();
+    for (uint32_t b = 0; b < batches.size(); ++b) {
+        const DrawPlanner::Batch& batch = batches[b];
+        for (int v = 0; v < kLightVariants; ++v) {
+            OpaqueRun run{b, static_cast<uint32_t>(instanceData_.size() / gl::kInstanceFloats), 0, 0};
+            for (uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
+                if (variant(lightCounts_[i]) != v) continue;
+                PushInstance(lists.meshes[items[i].draw].localToWorld, items[i].bounds);
+                run.lights = std::max<int>(run.lights, lightCounts_[i]);
+                ++run.count;
+            }
+            if (run.count) opaqueRuns_.push_back(run);
+        }
+    }
     highlightInstances_ = static_cast<uint32_t>(instanceData_.size() / gl::kInstanceFloats);
     for (const DrawPlanner::Item& item : planner_.highlights())
         PushInstance(lists.meshes[item.draw].localToWorld, item.bounds);
@@ -443,13 +465,14 @@ void GlRenderBackend::DrawOpaque(const CameraView& camera, const glm::mat4& view
     glFrontFace(GL_CW);  // see PrimitiveGeometry.h
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
-    for (const DrawPlanner::Batch& b : planner_.batches()) {
-        const int lights = *std::max_element(lightCounts_.begin() + b.first, lightCounts_.begin() + b.first + b.count);
-        LitProgram& program = UseLit(b.material, lights, b.mesh, camera, viewProj);
+    for (const OpaqueRun& run : opaqueRuns_) {
+        const DrawPlanner::Batch& b = planner_.batches()[run.batch];
+        LitProgram& program = UseLit(b.material, run.lights, b.mesh, camera, viewProj);
+        if (run.lights > kVariantLights[1]) stats_.fullLoopInstances += static_cast<int>(run.count);
         BindMaterial(program, b.material, false);
         const MeshGpu& mesh = GpuMesh(b.mesh, b.asset);
-        PointInstances(mesh, b.first);
-        DrawRange(mesh, b.range, static_cast<GLsizei>(b.count));
+        PointInstances(mesh, run.first);
+        DrawRange(mesh, b.range, static_cast<GLsizei>(run.count));
     }
 }
 
