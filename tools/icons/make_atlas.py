@@ -40,14 +40,14 @@ def png_bytes(width, height, rows):
             chunk(b"IEND", b""))
 
 
-def layout(spec):
-    cell, columns = int(spec["cell"]), int(spec["columns"])
-    names = [entry["sprite"] for entry in spec["icons"]]
+def layout(listing):
+    cell, columns = int(listing["cell"]), int(listing["columns"])
+    names = [entry["sprite"] for entry in listing["icons"]]
     if len(set(names)) != len(names):
         raise ValueError("a sprite is listed twice in the atlas")
     # Sprites drawn alike share one cell.
     cells, sprites_of = [], {}
-    for entry in spec["icons"]:
+    for entry in listing["icons"]:
         look = (entry["icon"], entry.get("fill", ""), entry.get("rotate", 0))
         if look not in sprites_of:
             sprites_of[look] = []
@@ -75,12 +75,12 @@ def squares(width, height, cell, placed):
     return png_bytes(width, height, [bytes(r) for r in rows])
 
 
-def svg_sheet(spec, icon_set, width, height, cell, placed):
+def svg_sheet(listing, icon_set, width, height, cell, placed):
     size = int(icon_set.get("width", 512))
     # A margin around each picture so the outline, drawn half outside the shape, stays in its cell.
     margin = size // 16
     view = size + 2 * margin
-    stroke = 2.0 * float(spec["outlinePixels"]) * view / cell
+    stroke = 2.0 * float(listing["outlinePixels"]) * view / cell
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' %
              (width, height, width, height)]
     for entry, left, top in placed:
@@ -89,14 +89,14 @@ def svg_sheet(spec, icon_set, width, height, cell, placed):
         picture = icon_set["icons"].get(entry["icon"])
         if picture is None:
             raise KeyError("the icon set has no picture '%s' (for %s)" % (entry["icon"], entry["sprite"]))
-        fill = entry.get("fill", spec["fill"])
+        fill = entry.get("fill", listing["fill"])
         parts.append('<svg x="%d" y="%d" width="%d" height="%d" viewBox="%d %d %d %d">' %
                      (left, top, cell, cell, -margin, -margin, view, view))
         if entry.get("rotate", 0):
             parts.append('<g transform="rotate(%g %g %g)">' % (entry["rotate"], size / 2, size / 2))
         # Stroke painted under the fill leaves a dark edge outside the shape and dark lines in its gaps.
         parts.append('<g color="%s" stroke="%s" stroke-width="%.3f" stroke-linejoin="round" paint-order="stroke">%s</g>' %
-                     (fill, spec["outline"], stroke, picture["body"]))
+                     (fill, listing["outline"], stroke, picture["body"]))
         parts.append("</g></svg>" if entry.get("rotate", 0) else "</svg>")
     parts.append("</svg>")
     return "".join(parts)
@@ -129,8 +129,8 @@ def main(argv):
         return 2
     list_path, set_dir, out_dir = argv[1:]
     with open(list_path, encoding="utf-8") as f:
-        spec = json.load(f)
-    cell, width, height, placed, rects = layout(spec)
+        listing = json.load(f)
+    cell, width, height, placed, rects = layout(listing)
 
     set_file = os.path.join(set_dir, "icons.json")
     source, why = "squares", ""
@@ -145,7 +145,7 @@ def main(argv):
                 icon_set = json.load(f)
             with open(os.path.join(set_dir, "package.json"), encoding="utf-8") as f:
                 version = json.load(f)["version"]
-            sheet = svg_sheet(spec, icon_set, width, height, cell, placed)
+            sheet = svg_sheet(listing, icon_set, width, height, cell, placed)
         except (OSError, ValueError, KeyError, TypeError) as e:
             # A picture our list names but the set lacks is our fault and stops the build; a
             # damaged installation of the set only costs the pictures.
