@@ -1,12 +1,12 @@
 #include "engine/audio/OggFile.h"
 
+#include "engine/audio/SoundFileBytes.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 // stb_vorbis is C written for any compiler; its implementation lives in this file alone.
@@ -134,42 +134,15 @@ std::optional<std::vector<float>> DecodeOgg(std::string_view bytes, int rate, fl
         why = "holds no samples";
         return std::nullopt;
     }
-    if (static_cast<int>(info.sample_rate) == rate) return mono;
-
-    // Linear interpolation, as the WAV reader does: the clips are made at the mixer's rate anyway.
-    const size_t frames = mono.size();
-    const double step = static_cast<double>(info.sample_rate) / rate;
-    const size_t outCount = std::max<size_t>(1, static_cast<size_t>(std::floor((frames - 1) / step)) + 1);
-    std::vector<float> res(outCount);
-    for (size_t i = 0; i < outCount; ++i) {
-        const double pos = i * step;
-        const size_t k = std::min(static_cast<size_t>(pos), frames - 1);
-        const double t = pos - k;
-        const float next = k + 1 < frames ? mono[k + 1] : mono[k];
-        res[i] = static_cast<float>(mono[k] + (next - mono[k]) * t);
-    }
-    return res;
+    // As the WAV reader does: the clips are made at the mixer's rate anyway.
+    return ResampleLinear(std::move(mono), static_cast<int>(info.sample_rate), rate);
 }
 
 std::optional<std::vector<float>> ReadOgg(const std::filesystem::path& file, int rate, float maxSeconds,
                                           std::string& why) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        why = "cannot be read (" + ec.message() + ")";
-        return std::nullopt;
-    }
-    if (size > 16u * 1024 * 1024) {
-        why = "is too large";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        why = "cannot be read";
-        return std::nullopt;
-    }
-    return DecodeOgg(bytes, rate, maxSeconds, why);
+    const std::optional<std::string> bytes = ReadSoundFileBytes(file, 16u * 1024 * 1024, why);
+    if (!bytes) return std::nullopt;
+    return DecodeOgg(*bytes, rate, maxSeconds, why);
 }
 
 }  // namespace engine

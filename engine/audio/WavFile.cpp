@@ -1,10 +1,11 @@
 #include "engine/audio/WavFile.h"
 
+#include "engine/audio/SoundFileBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace engine {
@@ -120,42 +121,15 @@ std::optional<std::vector<float>> DecodeWav(std::string_view bytes, int rate, fl
         }
         mono[f] = static_cast<float>(std::clamp(sum / channels, -1.0, 1.0));
     }
-    if (static_cast<int>(sourceRate) == rate) return mono;
-
-    // Linear interpolation is enough for speech going to a 22 kHz mixer.
-    const double step = static_cast<double>(sourceRate) / rate;
-    const size_t outCount = std::max<size_t>(1, static_cast<size_t>(std::floor((frames - 1) / step)) + 1);
-    std::vector<float> out(outCount);
-    for (size_t i = 0; i < outCount; ++i) {
-        const double pos = i * step;
-        const size_t k = std::min(static_cast<size_t>(pos), frames - 1);
-        const double t = pos - k;
-        const float next = k + 1 < frames ? mono[k + 1] : mono[k];
-        out[i] = static_cast<float>(mono[k] + (next - mono[k]) * t);
-    }
-    return out;
+    return ResampleLinear(std::move(mono), static_cast<int>(sourceRate), rate);
 }
 
 std::optional<std::vector<float>> ReadWav(const std::filesystem::path& file, int rate, float maxSeconds,
                                           std::string& why) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        why = "cannot be read (" + ec.message() + ")";
-        return std::nullopt;
-    }
     // Well above a minute of 48 kHz stereo float: anything larger is not one of ours.
-    if (size > 64u * 1024 * 1024) {
-        why = "is too large";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        why = "cannot be read";
-        return std::nullopt;
-    }
-    return DecodeWav(bytes, rate, maxSeconds, why);
+    const std::optional<std::string> bytes = ReadSoundFileBytes(file, 64u * 1024 * 1024, why);
+    if (!bytes) return std::nullopt;
+    return DecodeWav(*bytes, rate, maxSeconds, why);
 }
 
 bool WriteWav(const std::filesystem::path& file, const std::vector<float>& samples, int rate, std::string& why) {
