@@ -26,6 +26,7 @@
 #include "game/ui/ChooseChapter.h"
 #include "game/ui/HomeUI.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/GallerySession.h"
 #include "tests/support/GlCapture.h"
 
 using namespace engine;
@@ -111,36 +112,17 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
-    Debug::SetEchoToStderr(false);
-    Debug::SetSink([](LogKind kind, std::string_view line) {
-        if (kind == LogKind::Error) std::printf("log error: %.*s\n", static_cast<int>(line.size()), line.data());
-    });
+    testsupport::PrintLogErrorsOnly();
     testsupport::HiddenGlWindow window;
     if (std::string error; !window.Open("monster_gallery", kWidth, kHeight, error)) {
         std::printf("skipped: %s\n", error.c_str());
         return 77;
     }
-    char dirTemplate[] = "/tmp/monster_gallery.XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (!dir) return 1;
-    app::AppOptions options;
-    options.dataDir = dir;
-    options.frameTime = kFrame;
-    options.width = kWidth;
-    options.height = kHeight;
-    GlRenderBackend* gl = nullptr;
     try {
-        int status = 1;
-        auto session = app::GameSession::Start(
-            options,
-            [&](World& world) {
-                ScreenSize::Of(world).Set(kWidth, kHeight);
-                gl = &testsupport::InstallGlBackend(world);
-            },
-            status);
-        Check(session != nullptr && gl != nullptr, "the game started");
-        if (session && gl) {
-            World& world = session->world();
+        testsupport::GallerySession session("monster_gallery", kWidth, kHeight, kFrame);
+        Check(session.started(), "the game started");
+        if (session.started()) {
+            World& world = session.world();
             // The loading scene hands over to the game scene, where the controller lives.
             for (int i = 0; i < 900 && !game::GameController::ins.get(); ++i) world.Step(kFrame);
             Steps(world, 1.0);
@@ -162,15 +144,13 @@ int main(int argc, char** argv) {
                         gc->PlayChapter(chapter);
                     Steps(world, 2.5);
                 }
-                Take(world, *gl, shot, out);
+                Take(world, session.gl(), shot, out);
             }
         }
-        session.reset();
     } catch (const std::exception& e) {
         Check(false, std::string("the gallery stopped: ") + e.what());
     }
     Check(Debug::ErrorCount() == 0, std::to_string(Debug::ErrorCount()) + " errors logged");
     Debug::SetSink(nullptr);
-    std::filesystem::remove_all(dir, ec);
     return failures ? 1 : 0;
 }

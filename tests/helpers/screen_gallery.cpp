@@ -66,6 +66,7 @@ unsigned char* ZlibCompress(unsigned char* data, int length, int* outLength, int
 #include "game/ui/PausePopup.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/GallerySession.h"
 #include "tests/support/GlCapture.h"
 
 using namespace engine;
@@ -273,10 +274,7 @@ int main(int argc, char** argv) {
         std::printf("FAIL cannot make the output folder %s\n", out.string().c_str());
         return 1;
     }
-    Debug::SetEchoToStderr(false);
-    Debug::SetSink([](LogKind kind, std::string_view line) {
-        if (kind == LogKind::Error) std::printf("log error: %.*s\n", static_cast<int>(line.size()), line.data());
-    });
+    testsupport::PrintLogErrorsOnly();
 
     testsupport::HiddenGlWindow window;
     if (std::string error; !window.Open("screen_gallery", kWidth, kHeight, error)) {
@@ -284,41 +282,19 @@ int main(int argc, char** argv) {
         return kSkip;
     }
 
-    // A fresh player: the store and the service files live in a folder removed at the end.
-    char dirTemplate[] = "/tmp/screen_gallery.XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (!dir) {
-        std::printf("FAIL cannot make a temporary data folder\n");
-        return 1;
-    }
-    app::AppOptions options;
-    options.dataDir = dir;
-    options.frameTime = kFrame;
-    options.width = kWidth;
-    options.height = kHeight;
-
-    GlRenderBackend* gl = nullptr;
     try {
-        int status = 1;
-        auto session = app::GameSession::Start(
-            options,
-            [&](World& world) {
-                ScreenSize::Of(world).Set(kWidth, kHeight);
-                gl = &testsupport::InstallGlBackend(world);
-            },
-            status);
-        Check(session != nullptr && gl != nullptr, "the game started");
-        if (session && gl) {
-            Gallery gallery(session->world(), *gl, out);
-            Walk(session->world(), gallery);
+        // A fresh player: the store and the service files live in a folder removed at the end.
+        testsupport::GallerySession session("screen_gallery", kWidth, kHeight, kFrame);
+        Check(session.started(), "the game started");
+        if (session.started()) {
+            Gallery gallery(session.world(), session.gl(), out);
+            Walk(session.world(), gallery);
         }
-        session.reset();  // GL objects go before the context
     } catch (const std::exception& e) {
         Check(false, std::string("the gallery stopped: ") + e.what());
     }
     Check(Debug::ErrorCount() == 0, std::to_string(Debug::ErrorCount()) + " errors logged");
     Debug::SetSink(nullptr);
-    std::filesystem::remove_all(dir, ec);
     std::printf("%s; images in %s\n", failures ? "FAILED" : "passed", out.string().c_str());
     return failures ? 1 : 0;
 }
